@@ -1,0 +1,37 @@
+# One executable per tests/<module>_*_test.cpp, linked against that module's layer, so a layer
+# under construction never stops the others' tests from building.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(QUILLNEST_TEST_LAYER_records quillnest_store)
+set(QUILLNEST_TEST_LAYER_db quillnest_store)
+set(QUILLNEST_TEST_LAYER_runtime quillnest_runtime)
+set(QUILLNEST_TEST_LAYER_platform quillnest_platform)
+set(QUILLNEST_TEST_LAYER_export quillnest_export)
+set(QUILLNEST_TEST_LAYER_commands quillnest_commands)
+
+file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+if(test_support)
+  add_library(quillnest_test_support STATIC ${test_support})
+  target_link_libraries(quillnest_test_support PUBLIC quillnest_store GTest::gtest)
+  target_include_directories(quillnest_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endif()
+
+foreach(source IN LISTS test_sources)
+  get_filename_component(name ${source} NAME_WE)
+  string(REGEX MATCH "^[a-z]+" layer_key ${name})
+  set(layer ${QUILLNEST_TEST_LAYER_${layer_key}})
+  if(NOT layer)
+    set(layer quillnest_commands)
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${layer} GTest::gtest_main GTest::gmock)
+  if(TARGET quillnest_test_support)
+    target_link_libraries(${name} PRIVATE quillnest_test_support)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    QUILLNEST_BINARY_DIR="${CMAKE_BINARY_DIR}" QUILLNEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endforeach()

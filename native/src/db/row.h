@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+
+#include "db/result_set.h"
+
+namespace quillnest::db {
+
+// One row of a fetched result, read by column name. Errors are the access layer's texts:
+// "no column found for name: <name>" and
+// "error occurred while decoding column \"<name>\": <reason>".
+// The set must outlive the row.
+class Row {
+ public:
+  Row(const ResultSet& set, std::size_t index) : set_(&set), index_(index) {}
+
+  tl::expected<std::string, std::string> text(std::string_view column) const;  // NULL -> ""
+  tl::expected<std::optional<std::string>, std::string> optional_text(std::string_view column) const;
+  tl::expected<std::int64_t, std::string> integer(std::string_view column) const;  // NULL -> 0
+  tl::expected<std::optional<std::int64_t>, std::string> optional_integer(
+      std::string_view column) const;
+
+ private:
+  tl::expected<const Value*, std::string> find(std::string_view column) const;
+
+  const ResultSet* set_;
+  std::size_t index_;
+};
+
+}  // namespace quillnest::db
