@@ -19,17 +19,26 @@ class Row {
  public:
   Row(const ResultSet& set, std::size_t index) : set_(&set), index_(index) {}
 
+  // A row whose text reads move the text out of `set` instead of copying it, for a reader that
+  // consumes the set and reads each column once (a second read of a text gets "").
+  static Row consuming(ResultSet& set, std::size_t index) { return Row(set, index, &set); }
+
   tl::expected<std::string, std::string> text(std::string_view column) const;  // NULL -> ""
-  tl::expected<std::optional<std::string>, std::string> optional_text(std::string_view column) const;
+  tl::expected<std::optional<std::string>, std::string> optional_text(
+      std::string_view column) const;
   tl::expected<std::int64_t, std::string> integer(std::string_view column) const;  // NULL -> 0
   tl::expected<std::optional<std::int64_t>, std::string> optional_integer(
       std::string_view column) const;
 
  private:
+  Row(const ResultSet& set, std::size_t index, ResultSet* owner)
+      : set_(&set), index_(index), owner_(owner) {}
+
   tl::expected<const Value*, std::string> find(std::string_view column) const;
 
   const ResultSet* set_;
   std::size_t index_;
+  ResultSet* owner_ = nullptr;  // set only for a consuming row: the same set, writable
 };
 
 }  // namespace quillnest::db

@@ -1,0 +1,117 @@
+#include "records/row_mapping.h"
+
+#include <utility>
+
+namespace quillnest::records {
+namespace {
+
+using Error = tl::unexpected<std::string>;
+
+// Reads columns into fields until the first failure, which it keeps; the columns after it are
+// not read, so the failure reported is the first in reading order.
+class ColumnReader {
+ public:
+  explicit ColumnReader(const db::Row& row) : row_(row) {}
+
+  void text(const char* column, std::string& field) { read(&db::Row::text, column, field); }
+  void optional_text(const char* column, std::optional<std::string>& field) {
+    read(&db::Row::optional_text, column, field);
+  }
+  void integer(const char* column, std::int64_t& field) { read(&db::Row::integer, column, field); }
+  void optional_integer(const char* column, std::optional<std::int64_t>& field) {
+    read(&db::Row::optional_integer, column, field);
+  }
+  void flag(const char* column, bool& field) {
+    std::int64_t value = 0;
+    integer(column, value);
+    field = value != 0;
+  }
+
+  template <class Record>
+  tl::expected<Record, std::string> finish(Record&& record) {
+    if (error_) return Error(std::move(*error_));
+    return std::move(record);
+  }
+
+ private:
+  template <class T, class Field>
+  void read(tl::expected<T, std::string> (db::Row::*get)(std::string_view) const,
+            const char* column, Field& field) {
+    if (error_) return;
+    auto value = (row_.*get)(column);
+    if (value) {
+      field = std::move(*value);
+    } else {
+      error_ = std::move(value.error());
+    }
+  }
+
+  const db::Row& row_;
+  std::optional<std::string> error_;
+};
+
+template <class Record, class Map>
+tl::expected<std::vector<Record>, std::string> collect(db::ResultSet&& rows, Map map) {
+  db::ResultSet set = std::move(rows);  // released whatever the outcome
+  std::vector<Record> records;
+  records.reserve(set.rows.size());
+  for (std::size_t i = 0; i < set.rows.size(); ++i) {
+    // The texts move into the records: copying them costs more than the rest of the mapping.
+    auto record = map(db::Row::consuming(set, i));
+    if (!record) return Error(std::move(record.error()));
+    records.push_back(std::move(*record));
+  }
+  return records;
+}
+
+}  // namespace
+
+tl::expected<Snippet, std::string> map_snippet_row(const db::Row& row) {
+  Snippet s;
+  ColumnReader read(row);
+  read.text("id", s.id);
+  read.text("content", s.content);
+  read.text("tags", s.tags);
+  read.optional_text("folder_id", s.folder_id);
+  read.flag("is_pinned", s.is_pinned);
+  read.flag("is_favorite", s.is_favorite);
+  read.flag("is_todo", s.is_todo);
+  read.flag("is_done", s.is_done);
+  read.flag("is_archived", s.is_archived);
+  read.optional_integer("archived_at", s.archived_at);
+  read.optional_integer("deleted_at", s.deleted_at);
+  read.integer("created_at", s.created_at);
+  read.integer("updated_at", s.updated_at);
+  return read.finish(std::move(s));
+}
+
+tl::expected<Folder, std::string> map_folder_row(const db::Row& row) {
+  Folder f;
+  ColumnReader read(row);
+  read.text("id", f.id);
+  read.text("name", f.name);
+  read.integer("created_at", f.created_at);
+  return read.finish(std::move(f));
+}
+
+tl::expected<Tag, std::string> map_tag_row(const db::Row& row) {
+  Tag t;
+  ColumnReader read(row);
+  read.text("name", t.name);
+  read.integer("created_at", t.created_at);
+  return read.finish(std::move(t));
+}
+
+tl::expected<std::vector<Snippet>, std::string> collect_snippet_rows(db::ResultSet&& rows) {
+  return collect<Snippet>(std::move(rows), map_snippet_row);
+}
+
+tl::expected<std::vector<Folder>, std::string> collect_folder_rows(db::ResultSet&& rows) {
+  return collect<Folder>(std::move(rows), map_folder_row);
+}
+
+tl::expected<std::vector<Tag>, std::string> collect_tag_rows(db::ResultSet&& rows) {
+  return collect<Tag>(std::move(rows), map_tag_row);
+}
+
+}  // namespace quillnest::records

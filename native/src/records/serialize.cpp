@@ -1,0 +1,208 @@
+#include "records/serialize.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "records/utf8.h"
+
+namespace quillnest::records {
+namespace {
+
+// Room for one record's keys, punctuation and numbers, beyond its texts.
+constexpr std::size_t kSnippetOverhead = 280;
+constexpr std::size_t kFolderOverhead = 64;
+constexpr std::size_t kTagOverhead = 48;
+
+// Bytes that leave a run of plain ASCII: controls, the quote, the backslash, non-ASCII.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (std::size_t b = 0; b < 256; ++b) special[b] = b < 0x20 || b == '"' || b == '\\' || b >= 0x80;
+  return special;
+}();
+
+void append_escape(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '"':
+      out.append("\\\"");
+      return;
+    case '\\':
+      out.append("\\\\");
+      return;
+    case '\b':
+      out.append("\\b");
+      return;
+    case '\t':
+      out.append("\\t");
+      return;
+    case '\n':
+      out.append("\\n");
+      return;
+    case '\f':
+      out.append("\\f");
+      return;
+    case '\r':
+      out.append("\\r");
+      return;
+    default: {
+      constexpr char kHex[] = "0123456789abcdef";
+      const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      out.append(escape, sizeof escape);
+    }
+  }
+}
+
+template <class Integer>
+void append_integer(std::string& out, Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void append_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
+
+void append_optional(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    append_json_string(out, *text);
+  } else {
+    out.append("null");
+  }
+}
+
+void append_optional(std::string& out, const std::optional<std::int64_t>& value) {
+  if (value) {
+    append_integer(out, *value);
+  } else {
+    out.append("null");
+  }
+}
+
+std::size_t text_size(const Snippet& s) {
+  return s.id.size() + s.content.size() + s.tags.size() + (s.folder_id ? s.folder_id->size() : 0);
+}
+std::size_t text_size(const Folder& f) { return f.id.size() + f.name.size(); }
+std::size_t text_size(const Tag& t) { return t.name.size(); }
+
+template <class Record, class WriteOne>
+std::string serialize_list(const std::vector<Record>& records, std::size_t overhead,
+                           WriteOne write_one) {
+  std::string out;
+  std::size_t size = 2;
+  for (const Record& record : records) size += overhead + text_size(record);
+  out.reserve(size);
+  out.push_back('[');
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    write_one(out, records[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out.push_back('"');
+  std::size_t run = 0;  // start of the plain bytes not yet copied
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!kSpecial[byte]) {
+      ++i;
+      continue;
+    }
+    if (byte >= 0x80) {
+      const Utf8Step step = next_utf8(text, i);
+      if (step.valid) {
+        i += step.length;
+        continue;
+      }
+      // Text that is not UTF-8 (a file path, say) is still written, with U+FFFD in its place.
+      out.append(text.data() + run, i - run);
+      out.append("\xEF\xBF\xBD");
+      i += step.length;
+      run = i;
+      continue;
+    }
+    out.append(text.data() + run, i - run);
+    append_escape(out, byte);
+    run = ++i;
+  }
+  out.append(text.data() + run, text.size() - run);
+  out.push_back('"');
+}
+
+std::string serialize_snippets(const std::vector<Snippet>& snippets) {
+  return serialize_list(snippets, kSnippetOverhead, [](std::string& out, const Snippet& s) {
+    out.append("{\"id\":");
+    append_json_string(out, s.id);
+    out.append(",\"content\":");
+    append_json_string(out, s.content);
+    out.append(",\"tags\":");
+    append_json_string(out, s.tags);
+    out.append(",\"folder_id\":");
+    append_optional(out, s.folder_id);
+    out.append(",\"is_pinned\":");
+    append_bool(out, s.is_pinned);
+    out.append(",\"is_favorite\":");
+    append_bool(out, s.is_favorite);
+    out.append(",\"is_todo\":");
+    append_bool(out, s.is_todo);
+    out.append(",\"is_done\":");
+    append_bool(out, s.is_done);
+    out.append(",\"is_archived\":");
+    append_bool(out, s.is_archived);
+    out.append(",\"archived_at\":");
+    append_optional(out, s.archived_at);
+    out.append(",\"deleted_at\":");
+    append_optional(out, s.deleted_at);
+    out.append(",\"created_at\":");
+    append_integer(out, s.created_at);
+    out.append(",\"updated_at\":");
+    append_integer(out, s.updated_at);
+    out.push_back('}');
+  });
+}
+
+std::string serialize_folders(const std::vector<Folder>& folders) {
+  return serialize_list(folders, kFolderOverhead, [](std::string& out, const Folder& f) {
+    out.append("{\"id\":");
+    append_json_string(out, f.id);
+    out.append(",\"name\":");
+    append_json_string(out, f.name);
+    out.append(",\"created_at\":");
+    append_integer(out, f.created_at);
+    out.push_back('}');
+  });
+}
+
+std::string serialize_tags(const std::vector<Tag>& tags) {
+  return serialize_list(tags, kTagOverhead, [](std::string& out, const Tag& t) {
+    out.append("{\"name\":");
+    append_json_string(out, t.name);
+    out.append(",\"created_at\":");
+    append_integer(out, t.created_at);
+    out.push_back('}');
+  });
+}
+
+std::string serialize_export_result(const ExportResult& result) {
+  std::string out;
+  out.reserve(160 + 2 * result.file_path.size());
+  out.append("{\"file_path\":");
+  append_json_string(out, result.file_path);
+  out.append(",\"file_name\":");
+  append_json_string(out, result.file_name);
+  out.append(",\"bytes\":");
+  append_integer(out, result.bytes);
+  out.append(",\"snippet_count\":");
+  append_integer(out, result.snippet_count);
+  out.append(",\"folder_count\":");
+  append_integer(out, result.folder_count);
+  out.append(",\"exported_at\":");
+  append_integer(out, result.exported_at);
+  out.push_back('}');
+  return out;
+}
+
+}  // namespace quillnest::records

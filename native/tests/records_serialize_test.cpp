@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "records/serialize.h"
+
+namespace quillnest::records {
+namespace {
+
+std::string json_string(std::string_view text) {
+  std::string out;
+  append_json_string(out, text);
+  return out;
+}
+
+TEST(AppendJsonString, Escapes) {
+  struct Case {
+    std::string_view text;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"plain / text", R"("plain / text")"},
+      {"q\"b\\n\nu\x1f", R"("q\"b\\n\nu\u001f")"},
+      {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+      {std::string_view("\0\x01\x0b\x1b", 4), R"("\u0000\u0001\u000b\u001b")"},
+      {"\x7f", "\"\x7f\""},
+      {"é日本😀\u2028", "\"é日本😀\u2028\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(json_string(c.text), c.json) << c.text;
+}
+
+// Each maximal ill-formed piece becomes one U+FFFD; everything around it is kept.
+TEST(AppendJsonString, InvalidUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {"a\xff"
+       "b",
+       "\"a\uFFFDb\""},
+      {"\x80\x80", "\"\uFFFD\uFFFD\""},
+      {"\xC3", "\"\uFFFD\""},  // cut short at the end
+      {"\xE6\x97"
+       "x",
+       "\"\uFFFDx\""},                                       // cut short before ASCII
+      {"\xC0\xAF", "\"\uFFFD\uFFFD\""},                      // overlong
+      {"\xED\xA0\x80", "\"\uFFFD\uFFFD\uFFFD\""},            // surrogate
+      {"\xF4\x90\x80\x80", "\"\uFFFD\uFFFD\uFFFD\uFFFD\""},  // above U+10FFFF
+      {"\xF0\x9F\x98"
+       "\"",
+       "\"\uFFFD\\\"\""},
+      {"/home/\xE9t\xE9/x", "\"/home/\uFFFDt\uFFFD/x\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(json_string(c.text), c.json);
+}
+
+TEST(SerializeSnippets, WritesEveryKeyInDeclaredOrder) {
+  EXPECT_EQ(serialize_snippets({}), "[]");
+  const Snippet full{"s\"1",
+                     "a\\b\nc\x1f/é",
+                     "x,y",
+                     "f1",
+                     true,
+                     false,
+                     true,
+                     false,
+                     true,
+                     10,
+                     -20,
+                     std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max()};
+  const Snippet bare{"s2",  "",    "",           std::nullopt, false, false, false,
+                     false, false, std::nullopt, std::nullopt, 0,     0};
+  EXPECT_EQ(serialize_snippets({full, bare}),
+            R"([{"id":"s\"1","content":"a\\b\nc\u001f/é","tags":"x,y","folder_id":"f1",)"
+            R"("is_pinned":true,"is_favorite":false,"is_todo":true,"is_done":false,)"
+            R"("is_archived":true,"archived_at":10,"deleted_at":-20,)"
+            R"("created_at":-9223372036854775808,"updated_at":9223372036854775807},)"
+            R"({"id":"s2","content":"","tags":"","folder_id":null,"is_pinned":false,)"
+            R"("is_favorite":false,"is_todo":false,"is_done":false,"is_archived":false,)"
+            R"("archived_at":null,"deleted_at":null,"created_at":0,"updated_at":0}])");
+  Snippet empty_folder = bare;
+  empty_folder.folder_id = "";
+  EXPECT_NE(serialize_snippets({empty_folder}).find(R"("folder_id":"",)"), std::string::npos);
+}
+
+TEST(SerializeFoldersAndTags, ListForms) {
+  EXPECT_EQ(serialize_folders({}), "[]");
+  EXPECT_EQ(serialize_tags({}), "[]");
+  EXPECT_EQ(serialize_folders({{"f1", "Work", 1}, {"f2", "", -1}}),
+            R"([{"id":"f1","name":"Work","created_at":1},{"id":"f2","name":"","created_at":-1}])");
+  EXPECT_EQ(serialize_tags({{"日本", 5}, {"a\"b", 0}}),
+            R"([{"name":"日本","created_at":5},{"name":"a\"b","created_at":0}])");
+}
+
+TEST(SerializeExportResult, CountsAreUnsigned) {
+  const ExportResult result{"/home/u/Downloads/\xffx.html",
+                            "quillnest-export-1.html",
+                            std::numeric_limits<std::uint64_t>::max(),
+                            3,
+                            0,
+                            -1};
+  EXPECT_EQ(serialize_export_result(result),
+            "{\"file_path\":\"/home/u/Downloads/\uFFFDx.html\","
+            "\"file_name\":\"quillnest-export-1.html\",\"bytes\":18446744073709551615,"
+            "\"snippet_count\":3,\"folder_count\":0,\"exported_at\":-1}");
+}
+
+}  // namespace
+}  // namespace quillnest::records
