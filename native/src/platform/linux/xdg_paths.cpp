@@ -30,6 +30,15 @@ std::optional<std::filesystem::path> XdgPaths::downloads_dir() const {
   g_reload_user_special_dirs_cache();
   const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (!dir || dir[0] == '\0') return std::nullopt;
+  // user-dirs.dirs turns a folder off by pointing it at $HOME itself; that names no Downloads
+  // folder, and exports must not be scattered into the home directory.
+  const auto normal = [](const char* path) {
+    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    return p.has_filename() || p == p.root_path() ? p : p.parent_path();
+  };
+  if (const char* home = g_get_home_dir(); home && normal(dir) == normal(home)) {
+    return std::nullopt;
+  }
   return std::filesystem::path(dir);
 }
 

@@ -14,7 +14,8 @@ class XdgPaths final : public PathService {
   // $XDG_DATA_HOME (or $HOME/.local/share) + "/com.quillnest.app".
   tl::expected<std::filesystem::path, std::string> app_data_dir() const override;
 
-  // The XDG user-dirs Download folder, re-read at every call.
+  // The XDG user-dirs Download folder, re-read at every call; nothing when user-dirs.dirs names
+  // none, or turns it off by naming $HOME itself.
   std::optional<std::filesystem::path> downloads_dir() const override;
 };
 

@@ -1,0 +1,315 @@
+#include "db/connection.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <climits>
+#include <future>
+#include <optional>
+#include <type_traits>
+
+#include "db/statement_cache.h"
+
+namespace quillnest::db::detail {
+namespace {
+
+// Waits up to a few tens of microseconds for `ready`, yielding the processor meanwhile.
+template <class Ready>
+void spin_until(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+  while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+// SQLite (as Debian builds it) reads a name beginning "file:" as a URI even without
+// SQLITE_OPEN_URI; a relative path of that shape is made explicit so the name stays a path.
+std::string plain_path(const std::filesystem::path& file) {
+  std::string path = file.string();
+  if (path.rfind("file:", 0) == 0) path.insert(0, "./");
+  return path;
+}
+
+Value column_value(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      const int length = sqlite3_column_bytes(statement, column);
+      return std::string(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+      const int length = sqlite3_column_bytes(statement, column);
+      return Blob{std::vector<std::uint8_t>(bytes, bytes + (bytes ? length : 0))};
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+}  // namespace
+
+std::string database_error(int extended_code, std::string_view message) {
+  return fmt::format("error returned from database: (code: {}) {}", extended_code, message);
+}
+
+// Everything the worker alone touches.
+struct Connection::Handle {
+  explicit Handle(std::size_t cache_capacity) : cache(cache_capacity) {}
+
+  std::string last_error() const {
+    return database_error(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  }
+
+  // Empty on success, else the failure's text; a failed opening leaves no handle behind.
+  std::string open(const PoolOptions& options) {
+    const std::string path = plain_path(options.file);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE |
+                      SQLITE_OPEN_EXRESCODE;
+    const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (code != SQLITE_OK) {
+      std::string error = db ? last_error() : database_error(code, sqlite3_errstr(code));
+      close();
+      return error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, static_cast<int>(options.busy_timeout.count()));
+    // Foreign keys are a per-connection setting: on before the connection serves anything.
+    auto prepared = prepare("PRAGMA foreign_keys = ON");
+    tl::expected<void, std::string> enabled =
+        prepared ? run_prepared(*prepared, {}, nullptr) : tl::unexpected(prepared.error());
+    if (!enabled) {
+      prepared = PreparedText{};
+      close();
+      return enabled.error();
+    }
+    return {};
+  }
+
+  void close() {
+    cache.clear();
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  tl::expected<PreparedText, std::string> prepare(std::string_view sql) {
+    PreparedText prepared;
+    const char* tail = sql.data();
+    const char* end = sql.data() + sql.size();
+    while (tail < end) {
+      sqlite3_stmt* raw = nullptr;
+      const char* next = nullptr;
+      const int length = static_cast<int>(std::min<std::ptrdiff_t>(end - tail, INT_MAX));
+      if (sqlite3_prepare_v3(db, tail, length, SQLITE_PREPARE_PERSISTENT, &raw, &next) !=
+          SQLITE_OK) {
+        return tl::unexpected(last_error());
+      }
+      if (raw) prepared.emplace_back(raw);
+      if (next == nullptr || next <= tail) break;
+      tail = next;
+    }
+    return prepared;
+  }
+
+  tl::expected<void, std::string> bind(sqlite3_stmt* statement, const Binds& binds) {
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      int code = SQLITE_OK;
+      if (const auto* integer = std::get_if<std::int64_t>(&binds[i])) {
+        code = sqlite3_bind_int64(statement, index, *integer);
+      } else if (const auto* text = std::get_if<std::string>(&binds[i])) {
+        // The caller's values outlive the statement's run, and the bindings are cleared after.
+        code = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+      } else {
+        code = sqlite3_bind_null(statement, index);
+      }
+      if (code != SQLITE_OK) return tl::unexpected(last_error());
+    }
+    return {};
+  }
+
+  // Runs each statement to its end; rows of the first statement that has result columns go
+  // into `rows` when it is given.
+  tl::expected<void, std::string> run_prepared(PreparedText& prepared, const Binds& binds,
+                                               ResultSet* rows) {
+    bool collecting = rows != nullptr;
+    for (const Statement& owned : prepared) {
+      sqlite3_stmt* statement = owned.get();
+      auto outcome = step_all(statement, binds, collecting ? rows : nullptr);
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+      if (!outcome) return outcome;
+      if (collecting && sqlite3_column_count(statement) > 0) collecting = false;
+    }
+    return {};
+  }
+
+  tl::expected<void, std::string> step_all(sqlite3_stmt* statement, const Binds& binds,
+                                           ResultSet* rows) {
+    if (auto bound = bind(statement, binds); !bound) return bound;
+    const int columns = sqlite3_column_count(statement);
+    if (rows && columns > 0) {
+      rows->columns.clear();
+      for (int column = 0; column < columns; ++column) {
+        const char* name = sqlite3_column_name(statement, column);
+        rows->columns.emplace_back(name ? name : "");
+      }
+    }
+    while (true) {
+      const int code = sqlite3_step(statement);
+      if (code == SQLITE_DONE) return {};
+      if (code != SQLITE_ROW) return tl::unexpected(last_error());
+      if (!rows || columns == 0) continue;
+      std::vector<Value>& row = rows->rows.emplace_back();
+      row.reserve(static_cast<std::size_t>(columns));
+      for (int column = 0; column < columns; ++column) {
+        row.push_back(column_value(statement, column));
+      }
+    }
+  }
+
+  tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
+                                           bool collect_rows) {
+    PreparedText* prepared = cache.find(sql);
+    if (!prepared) {
+      auto made = prepare(sql);
+      if (!made) return tl::unexpected(std::move(made.error()));
+      prepared = cache.insert(sql, std::move(*made));
+    }
+    ResultSet result;
+    if (auto ran = run_prepared(*prepared, binds, collect_rows ? &result : nullptr); !ran) {
+      return tl::unexpected(std::move(ran.error()));
+    }
+    return result;
+  }
+
+  sqlite3* db = nullptr;
+  StatementCache cache;
+};
+
+Connection::Connection(std::size_t cache_capacity)
+    : handle_(std::make_unique<Handle>(cache_capacity)) {}
+
+tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(
+    const PoolOptions& options) {
+  std::unique_ptr<Connection> connection(new Connection(options.statement_cache_capacity));
+  std::promise<std::string> opened;
+  std::future<std::string> outcome = opened.get_future();
+  connection->worker_ =
+      std::thread([self = connection.get(), options, opened = std::move(opened)]() mutable {
+        self->serve(options, [&opened](std::string error) { opened.set_value(std::move(error)); });
+      });
+  std::string error = outcome.get();
+  if (!error.empty()) return tl::unexpected(std::move(error));
+  connection->opened_at_ = Clock::now();
+  return connection;
+}
+
+Connection::~Connection() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (worker_.joinable()) worker_.join();
+}
+
+void Connection::serve(const PoolOptions& options, std::function<void(std::string)> opened) {
+  std::string error = handle_->open(options);
+  if (!error.empty()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    opened(std::move(error));
+    return;
+  }
+  opened({});
+  while (true) {
+    std::function<void()> job;
+    // The pool's ping and the statement after it come microseconds apart: a short spin spares
+    // the worker a sleep and a wake-up per request.
+    spin_until([this] { return pending_.load(std::memory_order_acquire) > 0; });
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) break;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      pending_.store(jobs_.size(), std::memory_order_release);
+    }
+    job();
+  }
+  handle_->close();
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+}
+
+bool Connection::submit(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopped_ || stopping_) return false;
+    jobs_.push_back(std::move(job));
+    pending_.store(jobs_.size(), std::memory_order_release);
+  }
+  wake_.notify_one();
+  return true;
+}
+
+namespace {
+
+// Runs `work` on the connection's worker and waits for its result; nothing when the worker
+// has stopped. The caller spins briefly before it sleeps: most requests take microseconds.
+template <class Submit, class F>
+std::optional<std::invoke_result_t<F>> on_worker(Submit&& submit, F work) {
+  using Result = std::invoke_result_t<F>;
+  struct Completion {
+    std::atomic<bool> done = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::optional<Result> value;
+  };
+  auto completion = std::make_shared<Completion>();
+  const bool queued = submit([completion, &work] {
+    completion->value.emplace(work());
+    {
+      std::lock_guard lock(completion->mutex);
+      completion->done.store(true, std::memory_order_release);
+    }
+    completion->finished.notify_one();
+  });
+  if (!queued) return std::nullopt;
+  auto done = [&] { return completion->done.load(std::memory_order_acquire); };
+  spin_until(done);
+  {
+    std::unique_lock lock(completion->mutex);
+    completion->finished.wait(lock, done);
+  }
+  return std::move(completion->value);
+}
+
+}  // namespace
+
+tl::expected<ResultSet, std::string> Connection::run(std::string_view sql, const Binds& binds,
+                                                     bool collect_rows) {
+  auto result = on_worker([this](auto job) { return submit(std::move(job)); },
+                          [&] { return handle_->run(sql, binds, collect_rows); });
+  if (!result) return tl::unexpected(std::string("the connection's worker thread has stopped"));
+  return std::move(*result);
+}
+
+bool Connection::alive() {
+  std::lock_guard lock(mutex_);
+  return !stopped_;
+}
+
+bool Connection::ping() {
+  return on_worker([this](auto job) { return submit(std::move(job)); }, [] { return true; })
+      .value_or(false);
+}
+
+}  // namespace quillnest::db::detail

@@ -1,0 +1,169 @@
+#pragma once
+
+// What the command tests share: a throw-away data directory, an App that points into it, and a
+// synchronous way to send one call through the router and wait for its answer.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/call.h"
+#include "commands/ipc_router.h"
+#include "db/pool.h"
+#include "db/setup.h"
+#include "platform/app.h"
+#include "records/json_value.h"
+
+namespace quillnest::testing {
+
+// A fresh directory under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillnest-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class FixedPaths final : public platform::PathService {
+ public:
+  explicit FixedPaths(std::filesystem::path root) : root_(std::move(root)) {}
+  tl::expected<std::filesystem::path, std::string> app_data_dir() const override {
+    return root_ / "data" / "com.quillnest.app";
+  }
+  std::optional<std::filesystem::path> downloads_dir() const override {
+    return root_ / "Downloads";
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Keeps the addresses it is asked to open instead of starting anything.
+class RecordingUrlOpener final : public platform::UrlOpener {
+ public:
+  tl::expected<void, std::string> open(const std::string& url) const override {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(url);
+    return {};
+  }
+  std::vector<std::string> opened() const {
+    std::lock_guard lock(mutex_);
+    return opened_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<std::string> opened_;
+};
+
+// An App on a temporary directory; the URL opener is the recorder unless one is given.
+class TestApp final : public platform::App {
+ public:
+  explicit TestApp(std::filesystem::path root, const platform::UrlOpener* urls = nullptr)
+      : paths_(std::move(root)), urls_(urls ? urls : &recorder_) {}
+
+  const platform::PathService& paths() const override { return paths_; }
+  const platform::UrlOpener& url_opener() const override { return *urls_; }
+  platform::ManagedState& state() override { return state_; }
+
+  const RecordingUrlOpener& recorder() const { return recorder_; }
+
+ private:
+  FixedPaths paths_;
+  RecordingUrlOpener recorder_;
+  const platform::UrlOpener* urls_;
+  platform::ManagedState state_;
+};
+
+inline records::JsonValue json(std::string_view text) {
+  auto value = records::parse_json(text);
+  EXPECT_TRUE(value.has_value()) << text;
+  return value ? *value : records::JsonValue{nullptr};
+}
+
+// Routes one call as the window's bridge does and waits for its answer. A second answer to the
+// same call would make the promise throw on the worker thread and end the test run.
+inline commands::Answer send(platform::App& app, std::string name, records::Arguments args) {
+  auto answered = std::make_shared<std::promise<commands::Answer>>();
+  auto answer = answered->get_future();
+  commands::route_ipc_call(app, {std::move(name), std::move(args), [answered](auto result) {
+                                   answered->set_value(std::move(result));
+                                 }});
+  return answer.get();
+}
+
+inline commands::Answer send(platform::App& app, std::string name, std::string_view args_json) {
+  return send(app, std::move(name), records::Arguments{json(args_json)});
+}
+
+// A test with a freshly set-up database.
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto ready = db::init_database(app_);
+    ASSERT_TRUE(ready.has_value()) << ready.error();
+    pool_ = *app_.state().try_get<db::DatabasePool>();
+  }
+
+  commands::Answer send(std::string name, std::string_view args_json = "{}") {
+    return testing::send(app_, std::move(name), args_json);
+  }
+
+  // The answer of a call that must succeed.
+  std::string ok(std::string name, std::string_view args_json = "{}") {
+    auto answer = send(std::move(name), args_json);
+    EXPECT_TRUE(answer.has_value()) << answer.error();
+    return answer.value_or("");
+  }
+
+  // The text of a call that must fail.
+  std::string err(std::string name, std::string_view args_json = "{}") {
+    auto answer = send(std::move(name), args_json);
+    EXPECT_FALSE(answer.has_value()) << *answer;
+    return answer ? "" : answer.error();
+  }
+
+  // Values of one column of a query, as text, for checks that bypass the commands.
+  std::vector<std::string> column(std::string_view sql) {
+    std::vector<std::string> values;
+    auto rows = pool_->fetch_all(sql);
+    EXPECT_TRUE(rows.has_value()) << rows.error();
+    if (!rows) return values;
+    for (const auto& row : rows->rows) {
+      const auto& value = row.at(0);
+      if (const auto* text = std::get_if<std::string>(&value)) {
+        values.push_back(*text);
+      } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        values.push_back(std::to_string(*number));
+      } else {
+        values.push_back("NULL");
+      }
+    }
+    return values;
+  }
+
+  TempDir dir_;
+  TestApp app_{dir_.path()};
+  std::optional<db::DatabasePool> pool_;
+};
+
+}  // namespace quillnest::testing
