@@ -1,0 +1,46 @@
+#include "commands/folder_commands.h"
+
+#include "commands/answers.h"
+#include "records/row_mapping.h"
+#include "records/serialize.h"
+
+namespace quillnest::commands {
+namespace {
+
+constexpr std::string_view kListSql =
+    "SELECT id, name, created_at FROM folders ORDER BY created_at ASC";
+
+// Only the name changes on conflict, so a renamed folder keeps its place in the list.
+constexpr std::string_view kUpsertSql = R"(
+INSERT INTO folders (id, name, created_at)
+VALUES (?1, ?2, ?3)
+ON CONFLICT(id) DO UPDATE SET name = excluded.name)";
+
+// No ON DELETE action: the database itself refuses while a snippet names the folder.
+constexpr std::string_view kDeleteSql = "DELETE FROM folders WHERE id = ?1";
+
+}  // namespace
+
+Answer list_folders(const db::DatabasePool& pool) {
+  auto rows = pool.fetch_all(kListSql);
+  if (!rows) return failure(std::move(rows));
+  auto folders = records::collect_folder_rows(std::move(*rows));
+  if (!folders) return failure(std::move(folders));
+  return records::serialize_folders(*folders);
+}
+
+Answer upsert_folder(const db::DatabasePool& pool, const records::Folder& folder) {
+  if (auto saved = pool.execute(kUpsertSql, {folder.id, folder.name, folder.created_at}); !saved) {
+    return failure(std::move(saved));
+  }
+  return null_answer();
+}
+
+Answer delete_folder(const db::DatabasePool& pool, std::string_view id) {
+  if (auto deleted = pool.execute(kDeleteSql, {std::string(id)}); !deleted) {
+    return failure(std::move(deleted));
+  }
+  return null_answer();
+}
+
+}  // namespace quillnest::commands

@@ -1,0 +1,86 @@
+#include "commands/snippet_commands.h"
+
+#include "commands/answers.h"
+#include "records/row_mapping.h"
+#include "records/serialize.h"
+#include "records/tag_name.h"
+
+namespace quillnest::commands {
+namespace {
+
+constexpr std::string_view kListSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY updated_at DESC)";
+
+// created_at is left out of the update so that a row keeps the time of its first insertion.
+constexpr std::string_view kUpsertSql = R"(
+INSERT INTO snippets (id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done,
+                      is_archived, archived_at, deleted_at, created_at, updated_at)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)
+ON CONFLICT(id) DO UPDATE SET
+  content = excluded.content,
+  tags = excluded.tags,
+  folder_id = excluded.folder_id,
+  is_pinned = excluded.is_pinned,
+  is_favorite = excluded.is_favorite,
+  is_todo = excluded.is_todo,
+  is_done = excluded.is_done,
+  is_archived = excluded.is_archived,
+  archived_at = excluded.archived_at,
+  deleted_at = excluded.deleted_at,
+  updated_at = excluded.updated_at)";
+
+constexpr std::string_view kDeleteSql = "DELETE FROM snippets WHERE id = ?1";
+
+db::Bind flag(bool value) { return std::int64_t{value ? 1 : 0}; }
+
+template <class T>
+db::Bind optional(const std::optional<T>& value) {
+  if (!value) return std::monostate{};
+  return *value;
+}
+
+}  // namespace
+
+Answer list_snippets(const db::DatabasePool& pool) {
+  auto rows = pool.fetch_all(kListSql);
+  if (!rows) return failure(std::move(rows));
+  auto snippets = records::collect_snippet_rows(std::move(*rows));
+  if (!snippets) return failure(std::move(snippets));
+  return records::serialize_snippets(*snippets);
+}
+
+Answer upsert_snippet(const db::DatabasePool& pool, const records::Snippet& snippet) {
+  db::Binds binds{snippet.id,
+                  snippet.content,
+                  snippet.tags,
+                  optional(snippet.folder_id),
+                  flag(snippet.is_pinned),
+                  flag(snippet.is_favorite),
+                  flag(snippet.is_todo),
+                  flag(snippet.is_done),
+                  flag(snippet.is_archived),
+                  optional(snippet.archived_at),
+                  optional(snippet.deleted_at),
+                  snippet.created_at,
+                  snippet.updated_at};
+  if (auto saved = pool.execute(kUpsertSql, std::move(binds)); !saved) {
+    return failure(std::move(saved));
+  }
+  if (auto recorded = records::insert_tags_from_text(pool, snippet.tags, snippet.created_at);
+      !recorded) {
+    return failure(std::move(recorded));
+  }
+  return null_answer();
+}
+
+Answer delete_snippet(const db::DatabasePool& pool, std::string_view id) {
+  if (auto deleted = pool.execute(kDeleteSql, {std::string(id)}); !deleted) {
+    return failure(std::move(deleted));
+  }
+  return null_answer();
+}
+
+}  // namespace quillnest::commands
