@@ -1,0 +1,312 @@
+"""End-to-end tests of the real window program under a virtual X display.
+
+Run by e2e/window/run, which provides DISPLAY (Xvfb with openbox) and the two binaries: the
+program as shipped, and a WebDriver-enabled build of it for the page-side checks.
+"""
+
+import argparse
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver import Driver, invoke  # noqa: E402
+
+BIN = None
+WEBDRIVER_BIN = None
+SETUP_FAILED = "Failed to setup app: error encountered during setup hook: "
+
+
+def wait_until(check, timeout=15, what="condition"):
+    deadline = time.time() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.time() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.1)
+
+
+def x(*command):
+    result = subprocess.run(command, capture_output=True, text=True)
+    return result.stdout.strip() if result.returncode == 0 else None
+
+
+def chord():
+    subprocess.run(["xdotool", "key", "ctrl+alt+p"], check=True)
+
+
+def geometry(window):
+    info = x("xwininfo", "-id", window)
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return int(fields["Width"]), int(fields["Height"]), fields["Map State"].strip()
+
+
+def wm_state(window):
+    """"Normal", "Iconic", or None when the window is withdrawn (hidden)."""
+    text = x("xprop", "-id", window, "WM_STATE") or ""
+    for line in text.splitlines():
+        if "window state:" in line:
+            state = line.split(":", 1)[1].strip()
+            return None if state == "Withdrawn" else state
+    return None
+
+
+def active_window():
+    value = x("xdotool", "getactivewindow")
+    return value and str(int(value))
+
+
+class Home:
+    """Temporary XDG directories: the program's data, cache and config go nowhere else."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="quillnest-e2e-")
+        self.data = os.path.join(self.root, "data")
+        self.env = dict(os.environ, HOME=self.root, XDG_DATA_HOME=self.data,
+                        XDG_CACHE_HOME=os.path.join(self.root, "cache"),
+                        XDG_CONFIG_HOME=os.path.join(self.root, "config"), NO_AT_BRIDGE="1")
+
+    @property
+    def database(self):
+        return os.path.join(self.data, "com.quillnest.app", "quillnest.db")
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Program:
+    def __init__(self, home):
+        self.process = subprocess.Popen([BIN], env=home.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+
+    def window(self):
+        def find():
+            if self.process.poll() is not None:
+                raise AssertionError(f"program ended: {self.process.communicate()}")
+            found = x("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                      "--name", "^Quillnest$")
+            return found and found.splitlines()[0]
+        return wait_until(find, what="the window")
+
+    def finish(self, timeout=15):
+        out, err = self.process.communicate(timeout=timeout)
+        return self.process.returncode, err
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.communicate()
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.home = Home()
+        self.program = Program(self.home)
+        self.window = self.program.window()
+        self.addCleanup(self.home.remove)
+        self.addCleanup(self.program.stop)
+        # The page and the database are ready once the window answers the chord; wait for the
+        # database so every test starts after set-up.
+        wait_until(lambda: os.path.exists(self.home.database), what="the database")
+
+    def test_window_size_title_and_database(self):
+        self.assertEqual(geometry(self.window)[:2], (1120, 720))
+        self.assertIn('"Quillnest"', x("xprop", "-id", self.window, "_NET_WM_NAME"))
+        # Smaller than the minimum is refused; larger has no limit.
+        subprocess.run(["xdotool", "windowsize", self.window, "400", "300"], check=True)
+        time.sleep(0.5)
+        self.assertEqual(geometry(self.window)[:2], (960, 600))
+        subprocess.run(["xdotool", "windowsize", self.window, "1500", "950"], check=True)
+        wait_until(lambda: geometry(self.window)[:2] == (1500, 950), what="the larger size")
+
+        with sqlite3.connect(self.home.database) as db:
+            columns = [row[1] for row in db.execute("PRAGMA table_info(snippets)")]
+            tables = {row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+        self.assertEqual(len(columns), 13, columns)
+        self.assertLessEqual({"folders", "snippets", "tags"}, tables)
+
+    def test_chord_hides_and_brings_back_focused(self):
+        wait_until(lambda: active_window() == self.window, what="focus at start")
+        chord()
+        wait_until(lambda: geometry(self.window)[2] == "IsUnMapped" and wm_state(self.window) is None,
+                   what="hidden")
+        chord()
+        wait_until(lambda: geometry(self.window)[2] == "IsViewable", what="shown")
+        wait_until(lambda: active_window() == self.window, what="focused")
+
+    def test_minimized_window_is_hidden_then_restored(self):
+        subprocess.run(["xdotool", "windowminimize", self.window], check=True)
+        wait_until(lambda: wm_state(self.window) == "Iconic", what="minimized")
+        chord()  # minimized still counts as visible
+        wait_until(lambda: wm_state(self.window) is None, what="hidden")
+        chord()
+        wait_until(lambda: wm_state(self.window) == "Normal"
+                   and geometry(self.window)[2] == "IsViewable", what="restored")
+        wait_until(lambda: active_window() == self.window, what="focused")
+
+    def test_held_chord_toggles_once(self):
+        subprocess.run(["xdotool", "keydown", "ctrl+alt+p"], check=True)
+        time.sleep(1.2)  # long enough for the keyboard's auto-repeat to fire many times
+        subprocess.run(["xdotool", "keyup", "p", "alt", "ctrl"], check=True)
+        time.sleep(0.5)
+        self.assertEqual(geometry(self.window)[2], "IsUnMapped")
+
+    def test_second_copy_fails_and_first_keeps_running(self):
+        second = Program(self.home)
+        status, err = second.finish(timeout=30)
+        self.assertEqual(status, 101)
+        self.assertIn(SETUP_FAILED + "HotKey already registered: Ctrl+Alt+P", err)
+        self.assertIsNone(self.program.process.poll())
+        chord()  # the first copy still holds the chord
+        wait_until(lambda: geometry(self.window)[2] == "IsUnMapped", what="hidden by the first")
+
+    def test_closing_the_window_ends_with_status_zero(self):
+        subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=True)
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True)  # openbox: close
+        status, err = self.program.finish()
+        self.assertEqual(status, 0, err)
+
+
+class SetupFailureTest(unittest.TestCase):
+    def test_file_in_the_way_of_the_data_directory(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        os.makedirs(home.data)
+        with open(os.path.join(home.data, "com.quillnest.app"), "w") as blocker:
+            blocker.write("not a directory")
+        status, err = Program(home).finish(timeout=30)
+        self.assertEqual(status, 101)
+        self.assertTrue(err.startswith(SETUP_FAILED), err)
+        # Set-up stopped before the shortcut: another copy can still take the chord.
+        probe = Home()
+        self.addCleanup(probe.remove)
+        other = Program(probe)
+        self.addCleanup(other.stop)
+        other.window()
+        wait_until(lambda: os.path.exists(probe.database), what="the second copy's database")
+        time.sleep(0.5)
+        self.assertIsNone(other.process.poll())
+
+
+class PageTest(unittest.TestCase):
+    """The page side, driven through WebKitWebDriver."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.home = Home()
+        cls.driver = Driver(WEBDRIVER_BIN, cls.home.env)
+        cls.driver.start()
+        cls.driver.wait_for("return !!window.quillnestBridge")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.home.remove()
+
+    def test_call_round_trips_to_the_database(self):
+        snippet = {"id": "e2e-1", "content": "hello #world", "tags": "world", "folder_id": None,
+                   "is_pinned": True, "is_favorite": False, "is_todo": False, "is_done": False,
+                   "is_archived": False, "archived_at": None, "deleted_at": None,
+                   "created_at": 1700000000000, "updated_at": 1700000000001}
+        self.assertEqual(invoke(self.driver, "upsert_snippet", {"snippet": snippet}), ["ok", None])
+        status, listed = invoke(self.driver, "list_snippets")
+        self.assertEqual(status, "ok")
+        self.assertIn(snippet, listed)
+        with sqlite3.connect(self.home.database) as db:
+            row = db.execute("SELECT content, is_pinned FROM snippets WHERE id = 'e2e-1'").fetchone()
+        self.assertEqual(row, ("hello #world", 1))
+
+    def test_refusals_reach_the_page_as_plain_text(self):
+        cases = [
+            ("plugin:app|version", None, "Command plugin:app|version not allowed by ACL"),
+            ("no_such_command", {}, "Command no_such_command not found"),
+            ("upsert_tag", {"tag": {"name": "  ", "created_at": 1}}, "Tag name cannot be empty"),
+        ]
+        for name, args, text in cases:
+            with self.subTest(name=name):
+                self.assertEqual(invoke(self.driver, name, args), ["err", text])
+
+    def test_binary_arguments_arrive_as_a_bytes_payload(self):
+        result = self.driver.run(
+            """const done = arguments[0];
+            window.quillnestBridge.invoke('delete_snippet', new Uint8Array([1, 2, 3]))
+              .then(() => done('resolved'), (error) => done(error));""")
+        self.assertIn("invalid args `id` for command `delete_snippet`", result)
+        self.assertIn("bytes payload", result)
+
+    def test_bridge_cannot_be_replaced(self):
+        self.assertEqual(self.driver.eval(
+            """const before = window.quillnestBridge;
+            try { window.quillnestBridge = null; } catch (e) {}
+            try { window.quillnestBridge.invoke = null; } catch (e) {}
+            return window.quillnestBridge === before && typeof before.invoke === 'function'
+              && Object.isFrozen(before);"""), True)
+
+    def test_page_is_a_secure_context(self):
+        self.assertEqual(self.driver.eval(
+            """return [window.isSecureContext, typeof crypto.subtle.digest,
+                       typeof crypto.randomUUID, typeof navigator.clipboard.writeText];"""),
+            [True, "function", "function", "function"])
+
+    def test_assets_come_only_from_the_table(self):
+        statuses = self.driver.run(
+            """const done = arguments[0];
+            Promise.all(['/index.html', '/', '/no-such-file.js', '/assets/%2e%2e%2findex.html',
+                         'quillnest://elsewhere/index.html'].map((path) =>
+              fetch(path).then((r) => [r.status, r.headers.get('content-type')],
+                               () => ['failed', null]))).then(done);""")
+        self.assertEqual(statuses[0], [200, "text/html"])
+        self.assertEqual(statuses[1][0], 200)
+        # An escaped "../" is refused by the table; another host is refused before or by it.
+        self.assertEqual([s[0] for s in statuses[2:4]], [404, 404])
+        self.assertIn(statuses[4][0], (404, "failed"))
+
+    def test_navigation_elsewhere_is_refused(self):
+        origin = self.driver.url()
+        self.assertTrue(origin.startswith("quillnest://app/"), origin)
+        for target in ["https://example.com/", "file:///etc/hostname", "data:text/html,x"]:
+            with self.subTest(target=target):
+                self.driver.eval("window.location.href = arguments[0];", target)
+                time.sleep(0.5)
+                self.assertEqual(self.driver.url(), origin)
+                self.assertEqual(self.driver.eval("return !!window.quillnestBridge"), True)
+        self.driver.eval("window.open('https://example.com/');")
+        time.sleep(0.5)
+        handles = self.driver._session("GET", "/window/handles")
+        self.assertEqual(len(handles), 1)
+
+
+class LocalStorageTest(unittest.TestCase):
+    def test_local_storage_survives_a_restart(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        driver = Driver(WEBDRIVER_BIN, home.env)
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return document.readyState === 'complete'")
+        driver.eval("localStorage.setItem('quillnest.e2e', 'kept');")
+        time.sleep(1.5)  # the web view writes its storage to disk in the background
+        driver.stop()
+        driver.start()
+        driver.wait_for("return document.readyState === 'complete'")
+        self.assertEqual(driver.eval("return localStorage.getItem('quillnest.e2e');"), "kept")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--webdriver-bin", required=True)
+    options, rest = parser.parse_known_args()
+    BIN, WEBDRIVER_BIN = options.bin, options.webdriver_bin
+    unittest.main(argv=[sys.argv[0], "-v", *rest])

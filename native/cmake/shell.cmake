@@ -1,0 +1,47 @@
+# The window program: the program's assembly (src/app, no GTK), the GTK + WebKitGTK + X11 shell
+# (src/platform/gtk), the build-time asset embedder and the `quillnest` executable.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
+
+quillnest_module(quillnest_app DIRS src/app PUBLIC quillnest_commands PRIVATE PkgConfig::BROTLI)
+quillnest_module(quillnest_shell_gtk DIRS src/platform/gtk
+  PUBLIC quillnest_app PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::X11)
+if(QUILLNEST_WEBDRIVER)
+  target_compile_definitions(quillnest_shell_gtk PRIVATE QUILLNEST_WEBDRIVER)
+endif()
+
+add_executable(embed_assets tools/embed_assets.cpp)
+target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI)
+
+# The page's build output; the glob re-runs at build time, so a new build of the page (new
+# hashed file names) is picked up without a manual re-configure.
+get_filename_component(QUILLNEST_DIST ${CMAKE_CURRENT_SOURCE_DIR}/../dist ABSOLUTE)
+file(GLOB_RECURSE quillnest_dist_files CONFIGURE_DEPENDS ${QUILLNEST_DIST}/*)
+set(quillnest_asset_table ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets_table.cpp)
+add_custom_command(OUTPUT ${quillnest_asset_table}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+  COMMAND embed_assets ${QUILLNEST_DIST} ${quillnest_asset_table}
+  DEPENDS embed_assets ${quillnest_dist_files}
+  COMMENT "Embedding the page's files"
+  VERBATIM)
+
+add_executable(quillnest src/main.cpp ${quillnest_asset_table})
+target_link_libraries(quillnest PRIVATE quillnest_shell_gtk)
+set_target_properties(quillnest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Benchmark programs (native/bench/shell_bench runs them): the shell serving a small benchmark
+# page, and a bare WebKitGTK window as the yardstick.
+if(QUILLNEST_BENCH)
+  set(quillnest_bench_table ${CMAKE_CURRENT_BINARY_DIR}/generated/bench_page_table.cpp)
+  add_custom_command(OUTPUT ${quillnest_bench_table}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+    COMMAND embed_assets ${CMAKE_CURRENT_SOURCE_DIR}/bench/shell_page ${quillnest_bench_table}
+    DEPENDS embed_assets ${CMAKE_CURRENT_SOURCE_DIR}/bench/shell_page/index.html
+    VERBATIM)
+  add_executable(shell_probe bench/shell_probe.cpp ${quillnest_bench_table})
+  target_link_libraries(shell_probe PRIVATE quillnest_shell_gtk)
+  add_executable(shell_bare_window bench/shell_bare_window.cpp)
+  target_link_libraries(shell_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK)
+endif()

@@ -1,0 +1,130 @@
+#include "app/bridge_message.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace quillnest::app {
+namespace {
+
+std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t bits = 0;
+  int count = 0;
+  std::size_t padding = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '=') {
+      // Padding only in the last two places of the text.
+      if (i + 2 < text.size()) return std::nullopt;
+      ++padding;
+      bits <<= 6;
+    } else {
+      const auto value = kAlphabet.find(c);
+      if (value == std::string_view::npos || padding) return std::nullopt;
+      bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    }
+    if (++count == 4) {
+      out.push_back(static_cast<std::uint8_t>(bits >> 16));
+      out.push_back(static_cast<std::uint8_t>(bits >> 8));
+      out.push_back(static_cast<std::uint8_t>(bits));
+      bits = 0;
+      count = 0;
+    }
+  }
+  out.resize(out.size() - padding);
+  return out;
+}
+
+}  // namespace
+
+tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view text) {
+  auto parsed = records::parse_json(text);
+  if (!parsed) return tl::unexpected("malformed bridge message: " + parsed.error());
+  auto* object = std::get_if<records::JsonObject>(&parsed->value);
+  if (!object) return tl::unexpected(std::string("malformed bridge message: not an object"));
+
+  const auto cmd = object->find("cmd");
+  const auto* name = cmd == object->end() ? nullptr : std::get_if<std::string>(&cmd->second.value);
+  if (!name) return tl::unexpected(std::string("malformed bridge message: no command name"));
+
+  if (const auto bytes = object->find("bytes"); bytes != object->end()) {
+    const auto* encoded = std::get_if<std::string>(&bytes->second.value);
+    auto data = encoded ? decode_base64(*encoded) : std::nullopt;
+    if (!data) return tl::unexpected(std::string("malformed bridge message: bad bytes payload"));
+    return BridgeMessage{*name, records::RawBytes{std::move(*data)}};
+  }
+  const auto args = object->find("args");
+  records::JsonValue value =
+      args == object->end() ? records::JsonValue{records::JsonObject{}} : std::move(args->second);
+  return BridgeMessage{*name, std::move(value)};
+}
+
+std::string encode_bridge_reply(const commands::Answer& answer) {
+  if (answer) return "{\"ok\":" + *answer + "}";
+  return "{\"err\":" + records::write_json(records::JsonValue{answer.error()}) + "}";
+}
+
+std::string_view bridge_script() {
+  // Everything the script needs is taken before the page's own scripts run, so the page
+  // cannot bend the bridge by replacing JSON, btoa or the handler.
+  return R"js((() => {
+  const handler = window.webkit.messageHandlers.quillnest;
+  const post = handler.postMessage.bind(handler);
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const toBase64 = window.btoa.bind(window);
+  const fromCharCode = String.fromCharCode;
+  const isView = ArrayBuffer.isView;
+  const NativeArrayBuffer = ArrayBuffer;
+  const NativeUint8Array = Uint8Array;
+  const NativePromise = Promise;
+
+  const encodeBytes = (bytes) => {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return toBase64(binary);
+  };
+
+  const invoke = (cmd, args) => {
+    let message;
+    if (args instanceof NativeArrayBuffer) {
+      message = { cmd, bytes: encodeBytes(new NativeUint8Array(args)) };
+    } else if (isView(args)) {
+      message = { cmd, bytes: encodeBytes(new NativeUint8Array(args.buffer, args.byteOffset, args.byteLength)) };
+    } else {
+      message = { cmd, args: args === undefined ? {} : args };
+    }
+    let text;
+    try {
+      text = stringify(message);
+    } catch (error) {
+      return NativePromise.reject(String(error));
+    }
+    return post(text).then((reply) => {
+      const answer = parse(reply);
+      if ('err' in answer) throw answer.err;
+      return answer.ok;
+    }, (error) => {
+      throw String(error && error.message ? error.message : error);
+    });
+  };
+
+  Object.defineProperty(window, 'quillnestBridge', {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})();
+)js";
+}
+
+}  // namespace quillnest::app

@@ -1,0 +1,17 @@
+#include "app/setup.h"
+
+#include "db/setup.h"
+#include "runtime/runtime.h"
+
+namespace quillnest::app {
+
+tl::expected<void, std::string> on_app_setup(platform::ShellApp& app) {
+  auto database = runtime::global().block_on([&app] { return db::init_database(app); });
+  if (!database) return tl::unexpected(std::move(database.error()));
+
+  auto* shortcuts = app.global_shortcut();
+  if (!shortcuts) return tl::unexpected(std::string("global shortcut service is not installed"));
+  return shortcuts->register_shortcut(kToggleShortcut);
+}
+
+}  // namespace quillnest::app

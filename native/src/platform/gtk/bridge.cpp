@@ -1,0 +1,89 @@
+#include "platform/gtk/bridge.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "app/bridge_message.h"
+
+namespace quillnest::platform::gtk {
+namespace {
+
+// A page promise waiting for its answer. Created and destroyed on the main thread only.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  std::string text;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+};
+
+gboolean deliver(gpointer data) {
+  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
+  JSCValue* value = jsc_value_new_string(pending->context, pending->text.c_str());
+  webkit_script_message_reply_return_value(pending->reply, value);
+  g_object_unref(value);
+  return G_SOURCE_REMOVE;
+}
+
+// Hands the reply to the main loop, where WebKit may be touched. Always queued (never run in
+// place), so an answer from a worker thread can't touch WebKit while the loop isn't running.
+void send(PendingReply* pending, const commands::Answer& answer) {
+  pending->text = app::encode_bridge_reply(answer);
+  g_idle_add_full(G_PRIORITY_DEFAULT, deliver, pending, nullptr);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  const auto& handler = *static_cast<const CallHandler*>(data);
+  auto* pending = new PendingReply(reply, jsc_value_get_context(value));
+
+  if (!jsc_value_is_string(value)) {
+    send(pending, tl::unexpected(std::string("malformed bridge message: not a string")));
+    return TRUE;
+  }
+  char* text = jsc_value_to_string(value);
+  auto message = app::decode_bridge_message(text);
+  g_free(text);
+  if (!message) {
+    send(pending, tl::unexpected(std::move(message.error())));
+    return TRUE;
+  }
+
+  // Exactly one answer reaches the page: a second one finds the slot empty.
+  auto slot = std::make_shared<std::atomic<PendingReply*>>(pending);
+  handler(commands::Call{std::move(message->name), std::move(message->args),
+                         [slot](commands::Answer answer) {
+                           if (PendingReply* waiting = slot->exchange(nullptr)) {
+                             send(waiting, answer);
+                           }
+                         }});
+  return TRUE;
+}
+
+}  // namespace
+
+void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler) {
+  const std::string name(app::kBridgeHandlerName);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
+                                                                         nullptr);
+  const std::string signal = "script-message-with-reply-received::" + name;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message),
+                   const_cast<CallHandler*>(&handler));
+
+  const std::string source(app::bridge_script());
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace quillnest::platform::gtk

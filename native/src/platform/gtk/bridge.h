@@ -1,0 +1,19 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+
+#include "commands/call.h"
+
+namespace quillnest::platform::gtk {
+
+using CallHandler = std::function<void(commands::Call)>;
+
+// Installs the page's bridge on `manager`: the script defining window.quillnestBridge (top
+// frame, document start) and the message handler that turns each post into one Call for
+// `handler`. Answers may come from any thread; they are handed back to the page on the main
+// thread. `handler` must outlive the manager.
+void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler);
+
+}  // namespace quillnest::platform::gtk

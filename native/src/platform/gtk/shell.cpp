@@ -1,0 +1,136 @@
+#include "platform/gtk/shell.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/app_origin.h"
+#include "platform/gtk/main_window.h"
+#include "platform/gtk/web_view.h"
+#include "platform/gtk/x11_hotkey.h"
+#include "platform/linux/gio_url_opener.h"
+#include "platform/linux/xdg_paths.h"
+
+namespace quillnest::platform::gtk {
+namespace {
+
+class GtkShell final : public ShellApp {
+ public:
+  GtkShell() = default;
+  GtkShell(const GtkShell&) = delete;
+  GtkShell& operator=(const GtkShell&) = delete;
+  ~GtkShell() override {
+    // Windows still open at the end (a failed set-up) close without ending a main loop.
+    for (auto& [name, window] : windows) {
+      if (window->alive()) g_signal_handlers_disconnect_by_data(window->gtk_window(), this);
+    }
+  }
+
+  const PathService& paths() const override { return paths_; }
+  const UrlOpener& url_opener() const override { return urls_; }
+  ManagedState& state() override { return state_; }
+
+  Window* get_window(std::string_view label) override {
+    for (auto& [name, window] : windows) {
+      if (name == label && window->alive()) return window.get();
+    }
+    return nullptr;
+  }
+
+  GlobalShortcutService* global_shortcut() override { return shortcuts ? &*shortcuts : nullptr; }
+
+  std::vector<std::pair<std::string, std::unique_ptr<GtkAppWindow>>> windows;
+  std::optional<X11GlobalShortcuts> shortcuts;
+  std::uint32_t user_time = GDK_CURRENT_TIME;  // of the latest shortcut event
+  std::size_t open_windows = 0;
+
+ private:
+  linuxos::XdgPaths paths_;
+  linuxos::GioUrlOpener urls_;
+  ManagedState state_;
+};
+
+struct Setup {
+  GtkShell* shell;
+  const app::SetupHook* hook;
+  std::optional<std::string> error;
+};
+
+gboolean run_setup(gpointer data) {
+  auto& setup = *static_cast<Setup*>(data);
+  if (*setup.hook) {
+    if (auto done = (*setup.hook)(*setup.shell); !done) {
+      setup.error = std::move(done.error());
+      gtk_main_quit();
+    }
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void on_window_destroyed(GtkWidget*, gpointer data) {
+  auto& shell = *static_cast<GtkShell*>(data);
+  if (--shell.open_windows == 0) gtk_main_quit();
+}
+
+#ifdef QUILLNEST_WEBDRIVER
+// A session ends by closing the view; that closes its window.
+void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+#endif
+
+}  // namespace
+
+tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context) {
+  // The global shortcut is an X11 grab; under Wayland GDK would otherwise pick its own backend.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
+  }
+
+  GtkShell shell;
+  if (builder.global_shortcut) {
+    shell.shortcuts.emplace([&shell, &plugin = *builder.global_shortcut](const ShortcutEvent& event,
+                                                                         std::uint32_t time) {
+      shell.user_time = time;
+      if (plugin.handler) plugin.handler(shell, event.shortcut, event);
+    });
+    for (const auto& shortcut : builder.global_shortcut->initial_shortcuts) {
+      if (auto registered = shell.shortcuts->register_shortcut(shortcut); !registered) {
+        return tl::unexpected(RunError{RunError::Kind::kShell, registered.error()});
+      }
+    }
+  }
+
+  const CallHandler calls = [&shell, &builder](commands::Call call) {
+    builder.command_handler(shell, std::move(call));
+  };
+  const auto data_dir = shell.paths().app_data_dir();
+  for (const auto& config : context.config.windows) {
+    WebKitWebView* view = create_web_view(
+        WebViewOptions{context.assets.get(), &calls,
+                       data_dir ? std::optional(*data_dir / "webview") : std::nullopt,
+                       linuxos::app_cache_dir(), app::app_url(config.page)});
+    auto window = std::make_unique<GtkAppWindow>(config, context.default_window_icon,
+                                                 GTK_WIDGET(view), &shell.user_time);
+    g_signal_connect(window->gtk_window(), "destroy", G_CALLBACK(on_window_destroyed), &shell);
+#ifdef QUILLNEST_WEBDRIVER
+    g_signal_connect(view, "close", G_CALLBACK(on_view_close), window->gtk_window());
+#endif
+    ++shell.open_windows;
+    shell.windows.emplace_back(config.label, std::move(window));
+  }
+
+  Setup setup{&shell, &builder.setup, std::nullopt};
+  g_idle_add_full(G_PRIORITY_HIGH, run_setup, &setup, nullptr);
+  gtk_main();
+
+  if (setup.error) {
+    return tl::unexpected(
+        RunError{RunError::Kind::kSetup,
+                 "Failed to setup app: error encountered during setup hook: " + *setup.error});
+  }
+  return {};
+}
+
+}  // namespace quillnest::platform::gtk

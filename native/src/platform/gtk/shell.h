@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <tl/expected.hpp>
+
+#include "app/builder.h"
+#include "app/context.h"
+
+namespace quillnest::platform::gtk {
+
+struct RunError {
+  enum class Kind {
+    kSetup,  // the set-up hook failed; message is the whole fatal text
+    kShell,  // the shell itself could not run; message describes why
+  } kind;
+  std::string message;
+};
+
+// Runs the program on the main thread: pins GDK to X11, creates the configured windows (each
+// with its web view loading its page), calls the set-up hook as the main loop starts and
+// before any other event is handled, then serves events until the last window is closed.
+tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context);
+
+}  // namespace quillnest::platform::gtk

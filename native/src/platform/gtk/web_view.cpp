@@ -1,0 +1,86 @@
+#include "platform/gtk/web_view.h"
+
+#include "app/app_origin.h"
+#include "platform/gtk/asset_scheme.h"
+
+namespace quillnest::platform::gtk {
+namespace {
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri && app::is_app_address(uri)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+#ifdef QUILLNEST_WEBDRIVER
+WebKitWebView* hand_over_view(WebKitAutomationSession*, gpointer view) {
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Quillnest");
+  webkit_application_info_set_version(info, 0, 2, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(hand_over_view), view);
+}
+#endif
+
+}  // namespace
+
+WebKitWebView* create_web_view(const WebViewOptions& options) {
+  const std::string data_dir = options.data_dir ? options.data_dir->string() : std::string();
+  const std::string cache_dir = options.cache_dir ? options.cache_dir->string() : std::string();
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", options.data_dir ? data_dir.c_str() : nullptr, "base-cache-directory",
+      options.cache_dir ? cache_dir.c_str() : nullptr, nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  register_asset_scheme(context, *options.assets);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  install_bridge(content, *options.handler);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+#ifdef QUILLNEST_WEBDRIVER
+  constexpr gboolean automated = TRUE;
+  webkit_web_context_set_automation_allowed(context, TRUE);
+#else
+  constexpr gboolean automated = FALSE;
+#endif
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", content, "settings", settings,
+                                            "is-controlled-by-automation", automated, nullptr));
+#ifdef QUILLNEST_WEBDRIVER
+  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+#endif
+  // The view holds its own references from here on.
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_object_unref(context);
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  webkit_web_view_load_uri(view, options.url.c_str());
+  return view;
+}
+
+}  // namespace quillnest::platform::gtk
