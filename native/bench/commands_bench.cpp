@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_app.h"
 #include "commands/dispatch.h"
 #include "db/setup.h"
 #include "platform/app.h"
@@ -35,50 +36,33 @@ namespace fs = std::filesystem;
 using namespace quillnest;
 using Clock = std::chrono::steady_clock;
 
-class DirPaths final : public platform::PathService {
- public:
-  explicit DirPaths(fs::path dir) : dir_(std::move(dir)) {}
-  tl::expected<fs::path, std::string> app_data_dir() const override { return dir_; }
-  std::optional<fs::path> downloads_dir() const override { return std::nullopt; }
-
- private:
-  fs::path dir_;
-};
-
-class NoUrls final : public platform::UrlOpener {
- public:
-  tl::expected<void, std::string> open(const std::string&) const override {
-    return tl::unexpected(std::string("not in benchmarks"));
-  }
-};
+// A fresh directory of its own for each application.
+fs::path fresh_dir(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / fmt::format("quillnest-bench-{}-{}", ::getpid(), name);
+  fs::remove_all(dir);
+  return dir;
+}
 
 // An application with its database set up in a fresh directory of its own.
-class BenchApp final : public platform::App {
+class BenchApp final : public bench::BenchApp {
  public:
-  explicit BenchApp(std::string name)
-      : dir_(fs::temp_directory_path() / fmt::format("quillnest-bench-{}-{}", ::getpid(), name)),
-        paths_(dir_) {
-    fs::remove_all(dir_);
-    if (auto ready = db::init_database(*this); !ready) {
-      fmt::print(stderr, "set-up failed: {}\n", ready.error());
-      std::abort();
-    }
-  }
+  explicit BenchApp(const std::string& name) : BenchApp(Fresh{fresh_dir(name)}) {}
   ~BenchApp() override {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
 
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return urls_; }
-  platform::ManagedState& state() override { return state_; }
   fs::path file() const { return dir_ / "quillnest.db"; }
 
  private:
+  struct Fresh {
+    fs::path dir;
+  };
+  explicit BenchApp(Fresh fresh) : bench::BenchApp(fresh.dir), dir_(std::move(fresh.dir)) {
+    bench::set_up_or_abort(*this);
+  }
+
   fs::path dir_;
-  DirPaths paths_;
-  NoUrls urls_;
-  platform::ManagedState state_;
 };
 
 // Dispatches one call and waits for its answer, as the page's call does.

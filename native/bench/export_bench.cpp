@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_app.h"
 #include "db/setup.h"
 #include "export/export_command.h"
 #include "export/export_page.h"
@@ -23,36 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillnest;
 using Clock = std::chrono::steady_clock;
-
-class BenchPaths final : public platform::PathService {
- public:
-  explicit BenchPaths(fs::path dir) : dir_(std::move(dir)) {}
-  tl::expected<fs::path, std::string> app_data_dir() const override { return dir_; }
-  std::optional<fs::path> downloads_dir() const override { return dir_ / "Downloads"; }
-
- private:
-  fs::path dir_;
-};
-
-class NoUrls final : public platform::UrlOpener {
- public:
-  tl::expected<void, std::string> open(const std::string&) const override {
-    return tl::unexpected(std::string("not in benchmarks"));
-  }
-};
-
-class BenchApp final : public platform::App {
- public:
-  explicit BenchApp(fs::path dir) : paths_(std::move(dir)) {}
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return urls_; }
-  platform::ManagedState& state() override { return state_; }
-
- private:
-  BenchPaths paths_;
-  NoUrls urls_;
-  platform::ManagedState state_;
-};
 
 // 20 folders and `count` snippets of a few lines each with markup to escape, three tags, and a
 // mix of flags; one in thirteen is in the recycle bin.
@@ -82,12 +53,9 @@ struct Store {
   explicit Store(std::int64_t count)
       : dir(fs::temp_directory_path() /
             fmt::format("quillnest-export-bench-{}-{}", ::getpid(), count)),
-        app(dir) {
+        app(dir, dir / "Downloads") {
     fs::remove_all(dir);
-    if (auto ready = db::init_database(app); !ready) {
-      fmt::print(stderr, "set-up failed: {}\n", ready.error());
-      std::abort();
-    }
+    bench::set_up_or_abort(app);
     pool = *app.state().try_get<db::DatabasePool>();
     for (int f = 0; f < 20; ++f) {
       if (!pool->execute(
@@ -107,7 +75,7 @@ struct Store {
   }
 
   fs::path dir;
-  BenchApp app;
+  bench::BenchApp app;
   std::optional<db::DatabasePool> pool;
 };
 

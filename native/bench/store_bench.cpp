@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_app.h"
 #include "db/pool.h"
 #include "db/setup.h"
 #include "platform/app.h"
@@ -29,37 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quillnest;
 using Clock = std::chrono::steady_clock;
-
-class FixedPaths final : public platform::PathService {
- public:
-  explicit FixedPaths(fs::path dir) : dir_(std::move(dir)) {}
-  tl::expected<fs::path, std::string> app_data_dir() const override { return dir_; }
-  std::optional<fs::path> downloads_dir() const override { return std::nullopt; }
-
- private:
-  fs::path dir_;
-};
-
-class NoUrls final : public platform::UrlOpener {
- public:
-  tl::expected<void, std::string> open(const std::string&) const override {
-    return tl::unexpected(std::string("not in benchmarks"));
-  }
-};
-
-// A fresh application on a fixed data directory: one program start.
-class BenchApp final : public platform::App {
- public:
-  explicit BenchApp(fs::path dir) : paths_(std::move(dir)) {}
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return urls_; }
-  platform::ManagedState& state() override { return state_; }
-
- private:
-  FixedPaths paths_;
-  NoUrls urls_;
-  platform::ManagedState state_;
-};
+using bench::BenchApp;
 
 constexpr const char* kListSql = R"(
 SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
@@ -105,10 +76,7 @@ const Store& store(std::size_t count) {
   s.file = s.dir / "quillnest.db";
   {
     BenchApp app(s.dir);
-    if (auto ready = db::init_database(app); !ready) {
-      fmt::print(stderr, "set-up failed: {}\n", ready.error());
-      std::abort();
-    }
+    bench::set_up_or_abort(app);
   }
   sqlite3* db = nullptr;
   must(sqlite3_open(s.file.c_str(), &db), db);

@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ExclusiveLockHolder;
-using testing::ScratchDir;
+using testing::TempDir;
 
 constexpr const char* kSchema[] = {
     "CREATE TABLE folders (id TEXT PRIMARY KEY, name TEXT NOT NULL)",
@@ -62,7 +62,7 @@ class PoolTest : public ::testing::Test {
     return true;
   }
 
-  ScratchDir dir_;
+  TempDir dir_;
 };
 
 TEST_F(PoolTest, OpeningLeavesOneIdleConnectionAndCreatesTheFile) {

@@ -18,7 +18,7 @@ namespace quillnest::db {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDir;
+using testing::TempDir;
 
 // Runs SQL on the file through a private handle, bypassing the code under test.
 void exec(const fs::path& file, const std::string& sql) {
@@ -110,7 +110,7 @@ class SetupTest : public ::testing::Test {
                  " FROM pragma_table_info('snippets') ORDER BY cid");
   }
 
-  ScratchDir dir_;
+  TempDir dir_;
   std::optional<std::string> saved_xdg_, saved_home_;
 };
 

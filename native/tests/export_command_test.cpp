@@ -2,7 +2,6 @@
 #include "export/export_command.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "export/wall_clock.h"
 #include "platform/linux/gio_url_opener.h"
 #include "support/html_tree.h"
+#include "support/temp_dir.h"
 
 namespace quillnest::html_export {
 namespace {
@@ -71,17 +71,11 @@ std::vector<fs::path> files_below(const fs::path& dir) {
 class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("export-command-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     app_.paths_.data = root_ / "data" / "com.quillnest.app";
     app_.paths_.downloads = root_ / "Downloads";
     ASSERT_TRUE(db::init_database(app_).has_value());
     pool_ = *app_.state().try_get<db::DatabasePool>();
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   void folder(const std::string& id, const std::string& name, std::int64_t created_at) {
     ASSERT_TRUE(pool_->execute("INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
                                {id, name, created_at}));
@@ -138,7 +132,8 @@ class ExportCommand : public ::testing::Test {
     return out;
   }
 
-  fs::path root_;
+  testing::TempDir dir_;
+  const fs::path root_ = dir_.path();
   TestApp app_;
   std::optional<db::DatabasePool> pool_;
 };

@@ -171,6 +171,8 @@ TEST(IpcHarness, CallsRunConcurrentlyAndPendingOnesAreAwaitedAtEndOfInput) {
   const fs::path file = dir.path() / "data" / "com.quillnest.app" / "quillnest.db";
   sqlite3* blocker = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &blocker), SQLITE_OK);
+  // Its COMMIT may need the exclusive lock, which waits out the harness's brief read locks.
+  sqlite3_busy_timeout(blocker, 5000);
   ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
   harness.send(R"({"id":"slow","cmd":"upsert_tag","args":{"tag":{"name":"late","created_at":1}}})");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/linux/xdg_paths.h"
+#include "support/temp_dir.h"
 
 namespace quillnest::platform::linuxos {
 namespace {
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 
 class DownloadsLookup : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("downloads-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home" / ".config");
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(root_ / "home" / ".config"); }
 
   fs::path home() const { return root_ / "home"; }
 
@@ -74,7 +68,8 @@ class DownloadsLookup : public ::testing::Test {
     return answers;
   }
 
-  fs::path root_;
+  quillnest::testing::TempDir dir_;
+  const fs::path root_ = dir_.path();
 };
 
 TEST_F(DownloadsLookup, AnswersFromUserDirsEachTime) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "db/pool.h"
 #include "records/row_mapping.h"
+#include "support/temp_dir.h"
 
 namespace quillnest::records {
 namespace {
@@ -114,11 +114,9 @@ TEST(CollectFolderAndTagRows, MapInOrder) {
 
 // The same readings over what SQLite itself stores in a table of the real shape.
 TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
-  std::string dir_pattern =
-      (std::filesystem::temp_directory_path() / "quillnest-rows-XXXXXX").string();
-  const std::filesystem::path dir = ::mkdtemp(dir_pattern.data());
+  const testing::TempDir dir;
   {
-    auto pool = db::DatabasePool::open(db::PoolOptions{dir / "t.db"});
+    auto pool = db::DatabasePool::open(db::PoolOptions{dir.path() / "t.db"});
     ASSERT_TRUE(pool) << pool.error();
     ASSERT_TRUE(pool->execute(
         "CREATE TABLE snippets (id TEXT PRIMARY KEY, content TEXT NOT NULL, tags TEXT NOT NULL, "
@@ -150,7 +148,6 @@ TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
           << value;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 #include "db/pool.h"
 #include "records/row_mapping.h"
 #include "records/tag_name.h"
+#include "support/temp_dir.h"
 
 namespace quillnest::records {
 namespace {
@@ -67,18 +67,11 @@ TEST(NormalizeTag, TrimsDropsHashesAndLowerCases) {
 class InsertTagsFromText : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillnest-tags-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    auto pool = db::DatabasePool::open(db::PoolOptions{dir_ / "tags.db"});
+    auto pool = db::DatabasePool::open(db::PoolOptions{dir_.path() / "tags.db"});
     ASSERT_TRUE(pool) << pool.error();
     pool_ = std::move(*pool);
     ASSERT_TRUE(
         pool_->execute("CREATE TABLE tags (name TEXT PRIMARY KEY, created_at INTEGER NOT NULL)"));
-  }
-  void TearDown() override {
-    pool_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   std::vector<Tag> stored() {
@@ -87,7 +80,7 @@ class InsertTagsFromText : public ::testing::Test {
         .value();
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
   std::optional<db::DatabasePool> pool_;
 };
 

@@ -1,12 +1,9 @@
 #include "db/setup.h"
 
 #include <fmt/format.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <system_error>
 
 #include "db/row.h"
+#include "platform/linux/directories.h"
 #include "records/tag_name.h"
 
 namespace quillnest::db {
@@ -49,29 +46,6 @@ constexpr const char* kCreateTags = R"(CREATE TABLE IF NOT EXISTS tags (
 
 constexpr const char* kSnippetTags = "SELECT tags, created_at FROM snippets";
 
-// The system's text of an I/O error: its message, then the error number.
-std::string os_error(int code) {
-  return fmt::format("{} (os error {})", std::generic_category().message(code), code);
-}
-
-// Creates `dir` and every missing parent. An existing directory is success; anything else in
-// the way fails with what the system said when the directory could not be made.
-tl::expected<void, std::string> make_directory_all(const std::filesystem::path& dir) {
-  if (dir.empty() || ::mkdir(dir.c_str(), 0777) == 0) return {};
-  int code = errno;
-  if (code == ENOENT) {
-    const std::filesystem::path parent = dir.parent_path();
-    if (!parent.empty() && parent != dir) {
-      if (auto made = make_directory_all(parent); !made) return made;
-      if (::mkdir(dir.c_str(), 0777) == 0) return {};
-      code = errno;
-    }
-  }
-  std::error_code ignored;
-  if (code == EEXIST && std::filesystem::is_directory(dir, ignored)) return {};
-  return Error(os_error(code));
-}
-
 tl::expected<void, std::string> backfill_tags(const DatabasePool& pool) {
   // Every row is read before the first insert.
   auto rows = pool.fetch_all(kSnippetTags);
@@ -109,7 +83,7 @@ tl::expected<void, std::string> init_database(platform::App& app) {
 tl::expected<void, std::string> init_database(platform::App& app, PoolOptions options) {
   auto dir = app.paths().app_data_dir();
   if (!dir) return Error(std::move(dir.error()));
-  if (auto made = make_directory_all(*dir); !made) return made;
+  if (auto made = platform::linuxos::create_directory_all(*dir); !made) return made;
   options.file = *dir / kDatabaseFile;
   auto pool = DatabasePool::open(std::move(options));
   if (!pool) return Error(std::move(pool.error()));

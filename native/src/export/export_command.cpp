@@ -2,18 +2,17 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "export/export_page.h"
 #include "export/wall_clock.h"
+#include "platform/linux/directories.h"
 #include "records/row_mapping.h"
 #include "records/utf8.h"
 
@@ -37,26 +36,7 @@ constexpr std::string_view kFolderStatement =
     "SELECT id, name, created_at FROM folders ORDER BY created_at ASC";
 
 tl::unexpected<std::string> os_error(int code) {
-  return tl::unexpected(
-      fmt::format("{} (os error {})", std::system_category().message(code), code));
-}
-
-// `dir` and its missing parents; an existing directory is no error, anything else standing
-// in the way is.
-tl::expected<void, std::string> create_directory_all(const fs::path& dir) {
-  if (dir.empty() || ::mkdir(dir.c_str(), 0777) == 0) return {};
-  int code = errno;
-  if (code == ENOENT) {
-    const fs::path parent = dir.parent_path();
-    if (!parent.empty() && parent != dir) {
-      if (auto made = create_directory_all(parent); !made) return made;
-    }
-    if (::mkdir(dir.c_str(), 0777) == 0) return {};
-    code = errno;
-  }
-  struct stat status {};
-  if (::stat(dir.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
-  return os_error(code);
+  return tl::unexpected(platform::linuxos::os_error_text(code));
 }
 
 // Writes all of `bytes` to the open file `fd`.
@@ -141,7 +121,9 @@ tl::expected<records::ExportResult, std::string> export_notes_as_html(const plat
 
   auto dir = export_directory(app.paths());
   if (!dir) return tl::unexpected(std::move(dir).error());
-  if (auto made = create_directory_all(*dir); !made) return tl::unexpected(made.error());
+  if (auto made = platform::linuxos::create_directory_all(*dir); !made) {
+    return tl::unexpected(made.error());
+  }
   const fs::path path = *dir / result.file_name;
   if (auto written = replace_file(path, page); !written) {
     return tl::unexpected(written.error());

@@ -4,7 +4,6 @@
 // synchronous way to send one call through the router and wait for its answer.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <future>
@@ -20,28 +19,9 @@
 #include "db/setup.h"
 #include "platform/app.h"
 #include "records/json_value.h"
+#include "support/temp_dir.h"
 
 namespace quillnest::testing {
-
-// A fresh directory under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillnest-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class FixedPaths final : public platform::PathService {
  public:

@@ -9,18 +9,18 @@
 namespace quillnest::testing {
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
-class ScratchDir {
+class TempDir {
  public:
-  ScratchDir() {
+  TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillnest-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
-  ~ScratchDir() {
+  ~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 

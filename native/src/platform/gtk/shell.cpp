@@ -21,12 +21,6 @@ class GtkShell final : public ShellApp {
   GtkShell() = default;
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
-  ~GtkShell() override {
-    // Windows still open at the end (a failed set-up) close without ending a main loop.
-    for (auto& [name, window] : windows) {
-      if (window->alive()) g_signal_handlers_disconnect_by_data(window->gtk_window(), this);
-    }
-  }
 
   const PathService& paths() const override { return paths_; }
   const UrlOpener& url_opener() const override { return urls_; }
@@ -88,7 +82,9 @@ tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context) 
     return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
   }
 
-  GtkShell shell;
+  // Never destroyed: command tasks still running on the runtime when the window closes keep
+  // using the shell's state and services until the process ends.
+  GtkShell& shell = *new GtkShell();
   if (builder.global_shortcut) {
     shell.shortcuts.emplace([&shell, &plugin = *builder.global_shortcut](const ShortcutEvent& event,
                                                                          std::uint32_t time) {
