@@ -1,0 +1,118 @@
+import { describe, expect, it } from "vitest";
+import { installFakeBridge, nativeSnippet } from "../test/fakeBridge";
+import {
+  fetchAppVersion,
+  fetchFolders,
+  fetchSnippets,
+  fetchTags,
+  invoke,
+  noBridgeError,
+  removeSnippet,
+  saveFolder,
+  saveSnippet,
+  saveTag,
+  type UiSnippet,
+} from ".";
+
+const uiSnippet: UiSnippet = {
+  id: "s1",
+  content: "hello #a #b",
+  tags: ["a", "b"],
+  folderId: null,
+  isPinned: true,
+  isFavorite: false,
+  isTodo: true,
+  isDone: false,
+  isArchived: false,
+  archivedAt: null,
+  deletedAt: null,
+  createdAt: 100,
+  updatedAt: 200,
+};
+
+describe("invoke", () => {
+  it("rejects at once with a text when the page has no bridge", async () => {
+    await expect(invoke("list_snippets")).rejects.toBe(noBridgeError);
+    await expect(fetchSnippets()).rejects.toBe(noBridgeError);
+  });
+
+  it("passes name and argument object through and rejects with the native text unchanged", async () => {
+    const bridge = installFakeBridge();
+    bridge.fail("delete_snippet", "database is locked");
+    await expect(removeSnippet("x")).rejects.toBe("database is locked");
+    expect(bridge.calls).toEqual([{ name: "delete_snippet", args: { id: "x" } }]);
+    await expect(invoke("nope")).rejects.toBe("Command nope not found");
+  });
+});
+
+describe("snippet mapping", () => {
+  it.each([
+    ["", []],
+    [",a,,b,", ["a", "b"]],
+    ["a, b", ["a", " b"]],
+    ["x,x", ["x", "x"]],
+  ])("native tags %j become %j", async (tags, expected) => {
+    installFakeBridge({ snippets: [nativeSnippet({ id: "s", tags })] });
+    const [snippet] = await fetchSnippets();
+    expect(snippet.tags).toEqual(expected);
+  });
+
+  it("maps every field both ways, nulls included, keys in order and nothing extra", async () => {
+    const bridge = installFakeBridge();
+    await saveSnippet(uiSnippet);
+    await saveSnippet({ ...uiSnippet, id: "s2", tags: [], folderId: "f", archivedAt: 5, deletedAt: 6 });
+    const sent = bridge.calls.map((call) => call.args.snippet as Record<string, unknown>);
+    expect(Object.keys(sent[0])).toEqual([
+      "id",
+      "content",
+      "tags",
+      "folder_id",
+      "is_pinned",
+      "is_favorite",
+      "is_todo",
+      "is_done",
+      "is_archived",
+      "archived_at",
+      "deleted_at",
+      "created_at",
+      "updated_at",
+    ]);
+    expect(sent[0]).toMatchObject({ tags: "a,b", folder_id: null, archived_at: null, deleted_at: null });
+    expect(sent[1]).toMatchObject({ tags: "", folder_id: "f", archived_at: 5, deleted_at: 6 });
+
+    bridge.on("list_snippets", () => [{ ...bridge.db.snippets[0], extra: 1 }]);
+    const [back] = await fetchSnippets();
+    expect(back).toStrictEqual(uiSnippet);
+    expect(Object.keys(back)).toEqual(Object.keys(uiSnippet));
+  });
+});
+
+describe("folders, tags and the version", () => {
+  it("maps created_at and keeps the native order", async () => {
+    const bridge = installFakeBridge({
+      folders: [
+        { id: "f2", name: "Later", created_at: 2 },
+        { id: "f1", name: "First", created_at: 1 },
+      ],
+      tags: [{ name: "t", created_at: 3 }],
+    });
+    expect(await fetchFolders()).toStrictEqual([
+      { id: "f1", name: "First", createdAt: 1 },
+      { id: "f2", name: "Later", createdAt: 2 },
+    ]);
+    expect(await fetchTags()).toStrictEqual([{ name: "t", createdAt: 3 }]);
+    await expect(saveFolder({ id: "f3", name: "New", createdAt: 9 })).resolves.toBeUndefined();
+    await expect(saveTag({ name: "n", createdAt: 8 })).resolves.toBeUndefined();
+    expect(bridge.calls.slice(-2).map((call) => call.args)).toEqual([
+      { folder: { id: "f3", name: "New", created_at: 9 } },
+      { tag: { name: "n", created_at: 8 } },
+    ]);
+  });
+
+  it("asks the shell for its version with an empty argument object", async () => {
+    const bridge = installFakeBridge();
+    bridge.on("plugin:app|version", () => "0.2.0");
+    expect(await fetchAppVersion()).toBe("0.2.0");
+    expect(bridge.calls).toEqual([{ name: "plugin:app|version", args: {} }]);
+  });
+});

@@ -1,0 +1,57 @@
+// One thin wrapper per native command the store uses: each awaits exactly one invoke and
+// leaves failures to its caller.
+import { invoke } from "./invoke";
+import {
+  toNativeFolder,
+  toNativeSnippet,
+  toNativeTag,
+  toUiFolder,
+  toUiSnippet,
+  toUiTag,
+  type NativeFolder,
+  type NativeSnippet,
+  type NativeTag,
+  type UiFolder,
+  type UiSnippet,
+  type UiTag,
+} from "./records";
+
+export async function fetchSnippets(): Promise<UiSnippet[]> {
+  const rows = await invoke<NativeSnippet[]>("list_snippets");
+  return rows.map(toUiSnippet);
+}
+
+export async function saveSnippet(snippet: UiSnippet): Promise<void> {
+  await invoke("upsert_snippet", { snippet: toNativeSnippet(snippet) });
+}
+
+export async function removeSnippet(id: string): Promise<void> {
+  await invoke("delete_snippet", { id });
+}
+
+export async function fetchFolders(): Promise<UiFolder[]> {
+  const rows = await invoke<NativeFolder[]>("list_folders");
+  return rows.map(toUiFolder);
+}
+
+export async function saveFolder(folder: UiFolder): Promise<void> {
+  await invoke("upsert_folder", { folder: toNativeFolder(folder) });
+}
+
+export async function removeFolder(id: string): Promise<void> {
+  await invoke("delete_folder", { id });
+}
+
+export async function fetchTags(): Promise<UiTag[]> {
+  const rows = await invoke<NativeTag[]>("list_tags");
+  return rows.map(toUiTag);
+}
+
+export async function saveTag(tag: UiTag): Promise<void> {
+  await invoke("upsert_tag", { tag: toNativeTag(tag) });
+}
+
+/** Asks the shell itself (not the program's commands) for the application's version text. */
+export async function fetchAppVersion(): Promise<string> {
+  return invoke<string>("plugin:app|version");
+}

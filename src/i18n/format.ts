@@ -1,0 +1,35 @@
+import { translations, type LanguageCode, type TranslationKey } from "./translations";
+
+export type TranslationParams = Record<string, unknown>;
+
+const placeholder = /\{([A-Za-z0-9_]+)\}/g;
+
+/**
+ * Fills "{name}" placeholders in one pass; a name the parameters lack becomes "". Without
+ * parameters the text is returned as written, placeholders included.
+ */
+export function interpolate(text: string, params?: TranslationParams): string {
+  if (!params) return text;
+  return text.replace(placeholder, (_, name: string) =>
+    Object.prototype.hasOwnProperty.call(params, name) ? String(params[name]) : "",
+  );
+}
+
+/** The key's text in the language, else in English, else ""; placeholders filled. */
+export function translate(language: LanguageCode, key: TranslationKey, params?: TranslationParams): string {
+  const text = translations[language]?.[key] ?? translations.en[key];
+  return text === undefined ? "" : interpolate(text, params);
+}
+
+const dateFields: Intl.DateTimeFormatOptions = {
+  year: "numeric",
+  month: "2-digit",
+  day: "2-digit",
+  hour: "2-digit",
+  minute: "2-digit",
+};
+
+/** A time in milliseconds as local date and time text in the language's own style. */
+export function formatDateIn(language: LanguageCode, time: number): string {
+  return new Intl.DateTimeFormat(language, dateFields).format(time);
+}

@@ -1,0 +1,102 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { renderApp } from "../testing/renderApp";
+import { sidebarWidthStorageKey } from "./sidebarWidth";
+
+const railWidth = 80;
+
+/** Gives the snippets row a layout: jsdom has none. The row spans the page less the rail. */
+function layoutPage(pageWidth: number) {
+  const spy = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect");
+  spy.mockImplementation(function (this: HTMLElement) {
+    const isRow = this.querySelector(":scope > button[aria-label='Resize snippets sidebar']") !== null;
+    const width = isRow ? pageWidth - railWidth : 0;
+    return { x: railWidth, left: railWidth, y: 0, top: 0, width, height: 720, right: railWidth + width, bottom: 720 } as DOMRect;
+  });
+  return (width: number) => {
+    pageWidth = width;
+    act(() => void window.dispatchEvent(new Event("resize")));
+  };
+}
+
+const sidebarBox = () => screen.getByRole("complementary").parentElement as HTMLElement;
+const divider = () => screen.getByRole("button", { name: "Resize snippets sidebar" });
+
+afterEach(() => {
+  document.documentElement.removeAttribute("data-theme");
+});
+
+describe("application frame", () => {
+  it("starts light, with the four rail entries and the initials avatar", async () => {
+    await renderApp();
+    expect(document.documentElement.getAttribute("data-theme")).toBe("light");
+    const rail = screen.getByRole("navigation");
+    expect(within(rail).getAllByRole("button").map((button) => button.textContent)).toEqual([
+      "Snippets",
+      "Discovery",
+      "Archived/\nDeleted",
+      "Settings",
+    ]);
+    expect(within(rail).getByText("QN")).toBeInTheDocument();
+  });
+
+  it("shows an empty main column for the other views and keeps the search text across a visit", async () => {
+    const { user } = await renderApp();
+    await user.type(screen.getByPlaceholderText("Search snippets..."), "draft");
+    await user.click(screen.getByRole("button", { name: "Settings" }));
+    expect(screen.queryByRole("complementary")).toBeNull();
+    expect(screen.getByRole("main")).toBeEmptyDOMElement();
+    expect(screen.getByRole("button", { name: "Settings" })).toHaveAttribute("aria-current", "page");
+    await user.click(screen.getByRole("button", { name: "Snippets" }));
+    expect(screen.getByPlaceholderText("Search snippets...")).toHaveValue("draft");
+  });
+
+  it.each([
+    // stored value, page width, width shown and stored
+    [null, 1120, 256],
+    ["not a number", 1120, 256],
+    ["900", 1120, 420],
+    ["-30", 1120, 220],
+    ["300", 640, 220],
+  ])("fits the stored width %j to a page %d wide: %d", async (stored, pageWidth, expected) => {
+    if (stored !== null) localStorage.setItem(sidebarWidthStorageKey, stored);
+    layoutPage(pageWidth);
+    await renderApp();
+    expect(sidebarBox().style.width).toBe(`${expected}px`);
+    expect(localStorage.getItem(sidebarWidthStorageKey)).toBe(String(expected));
+  });
+
+  it("lowers the width when the window narrows and does not restore it when it widens", async () => {
+    localStorage.setItem(sidebarWidthStorageKey, "400");
+    const resize = layoutPage(1120);
+    await renderApp();
+    expect(sidebarBox().style.width).toBe("400px");
+    resize(780); // container 700: upper bound 340
+    expect(sidebarBox().style.width).toBe("340px");
+    resize(1120);
+    expect(sidebarBox().style.width).toBe("340px");
+    expect(localStorage.getItem(sidebarWidthStorageKey)).toBe("340");
+  });
+
+  it("follows a drag of the divider within bounds and ends it on release", async () => {
+    layoutPage(1120);
+    await renderApp();
+    fireEvent.mouseDown(divider());
+    expect(document.body.style.cursor).toBe("col-resize");
+    expect(document.body.style.userSelect).toBe("none");
+    for (const [pointerX, expected] of [
+      [railWidth + 300, 300],
+      [2000, 420],
+      [0, 220],
+    ]) {
+      fireEvent.mouseMove(window, { clientX: pointerX });
+      expect(sidebarBox().style.width).toBe(`${expected}px`);
+    }
+    fireEvent.mouseUp(window);
+    expect(document.body.style.cursor).toBe("");
+    expect(document.body.style.userSelect).toBe("");
+    fireEvent.mouseMove(window, { clientX: railWidth + 300 });
+    expect(sidebarBox().style.width).toBe("220px");
+    expect(localStorage.getItem(sidebarWidthStorageKey)).toBe("220");
+  });
+});

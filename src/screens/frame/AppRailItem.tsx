@@ -1,0 +1,46 @@
+import type { LucideIcon } from "lucide-react";
+
+export type AppView = "snippets" | "discovery" | "archive" | "settings";
+
+export interface AppRailEntry {
+  key: AppView;
+  label: string;
+  icon: LucideIcon;
+}
+
+interface AppRailItemProps {
+  item: AppRailEntry;
+  active: boolean;
+  onClick: () => void;
+}
+
+export function AppRailItem({ item, active, onClick }: AppRailItemProps) {
+  const Icon = item.icon;
+  return (
+    <button
+      type="button"
+      onClick={onClick}
+      aria-current={active ? "page" : undefined}
+      className="group flex w-full flex-col items-center gap-2 rounded-[24px] px-1.5 py-3"
+    >
+      <span
+        className={
+          "flex h-12 w-12 items-center justify-center rounded-2xl border transition-colors duration-150 " +
+          (active
+            ? "border-primary bg-primary/10 text-primary shadow-sm"
+            : "border-black/5 bg-surface text-foreground/55 group-hover:border-primary group-hover:bg-primary/10 group-hover:text-primary")
+        }
+      >
+        <Icon size={20} aria-hidden="true" />
+      </span>
+      <span
+        className={
+          "text-center text-[11px] font-medium leading-snug transition-colors duration-150 " +
+          (active ? "text-foreground" : "text-foreground/55")
+        }
+      >
+        {item.label}
+      </span>
+    </button>
+  );
+}

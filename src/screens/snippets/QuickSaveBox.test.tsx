@@ -1,0 +1,69 @@
+import { screen } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { useSnippetStore } from "../../store";
+import { collectUnhandledRejections, renderApp } from "../testing/renderApp";
+
+const box = () => screen.getByPlaceholderText("Type a snippet to save here, supports #tags...");
+const sendButton = () => box().nextElementSibling as HTMLButtonElement;
+const saved = () => useSnippetStore.getState().snippets.map((s) => s.content);
+
+describe("quick-save box", () => {
+  it.each([
+    // send setting, chord typed after "note", saved?, text left in the box
+    ["shift-enter", "{Enter}", false, "note\n"],
+    ["shift-enter", "{Shift>}{Enter}{/Shift}", true, ""],
+    ["shift-enter", "{Control>}{Shift>}{Enter}{/Shift}{/Control}", true, ""],
+    ["enter", "{Enter}", true, ""],
+    ["enter", "{Shift>}{Enter}{/Shift}", false, "note\n"],
+    ["enter", "{Control>}{Enter}{/Control}", true, ""],
+    ["enter", "{Alt>}{Enter}{/Alt}", true, ""],
+  ])("with %s, %s sends: %s", async (sendShortcut, chord, sends, left) => {
+    const { user } = await renderApp({}, { settings: { sendShortcut } });
+    await user.type(box(), `note${chord}`);
+    expect(saved()).toEqual(sends ? ["note"] : []);
+    expect(box()).toHaveValue(left);
+  });
+
+  it("saves the text without surrounding blank lines, into the selected folder, at the top", async () => {
+    const { user, bridge } = await renderApp({
+      folders: [{ id: "f1", name: "Inbox", created_at: 1 }],
+    });
+    await user.click(screen.getByText("Inbox", { selector: "span" }));
+    await user.type(box(), "{Enter}{Enter}  line one{Enter}{Enter}line two #Todo {Enter}");
+    await user.keyboard("{Shift>}{Enter}{/Shift}");
+    expect(bridge.db.snippets).toHaveLength(1);
+    expect(bridge.db.snippets[0]).toMatchObject({ content: "line one\n\nline two #Todo", tags: "todo", folder_id: "f1" });
+    expect(screen.getByRole("main").querySelector("li p")?.textContent).toBe("line one\n\nline two #Todo");
+  });
+
+  it("does nothing for a blank box and enables the button on the first visible character", async () => {
+    const { user, bridge } = await renderApp({}, { settings: { sendShortcut: "enter" } });
+    expect(sendButton()).toBeDisabled();
+    await user.type(box(), "  {Shift>}{Enter}{/Shift} ");
+    expect(sendButton()).toBeDisabled();
+    await user.type(box(), "{Enter}");
+    expect(box()).toHaveValue("  \n ");
+    expect(bridge.names()).not.toContain("upsert_snippet");
+    await user.type(box(), "x");
+    expect(sendButton()).toBeEnabled();
+    await user.click(sendButton());
+    expect(saved()).toEqual(["x"]);
+    expect(box()).toHaveValue("");
+  });
+
+  it("keeps the text in the box when the save is rejected", async () => {
+    const { user, bridge } = await renderApp();
+    bridge.fail("upsert_snippet", "database is locked");
+    await user.type(box(), "keep me");
+    const reasons = await collectUnhandledRejections(() => user.click(sendButton()));
+    expect(reasons).toEqual(["database is locked"]);
+    expect(box()).toHaveValue("keep me");
+    expect(saved()).toEqual([]);
+  });
+
+  it("shows the fixed header label whatever the selection", async () => {
+    const { user } = await renderApp();
+    await user.click(screen.getByText("Favorites", { selector: "span" }));
+    expect(screen.getByRole("banner")).toHaveTextContent(/^Text$/);
+  });
+});

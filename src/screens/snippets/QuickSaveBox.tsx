@@ -1,0 +1,57 @@
+import { SendHorizontal } from "lucide-react";
+import { useState, type KeyboardEvent } from "react";
+import { useI18n } from "../../i18n";
+import { useAppSettings } from "../../settings";
+import { useSnippetStore } from "../../store";
+
+/** Whether a key press is the chord that sends under the given setting. */
+export function isSendChord(event: { key: string; shiftKey: boolean }, sendShortcut: string): boolean {
+  return event.key === "Enter" && event.shiftKey === (sendShortcut === "shift-enter");
+}
+
+/** The box at the bottom of the snippets screen: the one place where new snippets are written. */
+export function QuickSaveBox() {
+  const { t } = useI18n();
+  const { sendShortcut, textSize } = useAppSettings();
+  const addSnippetFromText = useSnippetStore((state) => state.addSnippetFromText);
+  const [text, setText] = useState("");
+  const blank = text.trim() === "";
+
+  // A failed save rejects out of here before the box is emptied, so the text stays for a retry.
+  const send = async () => {
+    const content = text.trim();
+    if (content === "") return;
+    await addSnippetFromText(content);
+    setText("");
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (!isSendChord(event, sendShortcut)) return;
+    event.preventDefault();
+    void send();
+  };
+
+  return (
+    <div className="border-t border-black/5 bg-surface/80 px-5 py-4">
+      <div className="flex items-end gap-3">
+        <textarea
+          value={text}
+          onChange={(event) => setText(event.target.value)}
+          onKeyDown={onKeyDown}
+          placeholder={t("inputPlaceholder")}
+          rows={2}
+          style={{ fontSize: textSize }}
+          className="max-h-32 min-h-[52px] flex-1 resize-none rounded-2xl border border-black/5 bg-background/80 p-3 outline-none focus:border-primary"
+        />
+        <button
+          type="button"
+          disabled={blank}
+          onClick={() => void send()}
+          className="flex h-11 w-11 shrink-0 items-center justify-center rounded-full bg-primary text-primary-foreground shadow-sm transition-opacity duration-150 disabled:cursor-not-allowed disabled:opacity-40"
+        >
+          <SendHorizontal size={16} aria-hidden="true" />
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,150 @@
+import { fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it } from "vitest";
+import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../testing/renderApp";
+
+const day = 24 * 60 * 60 * 1000;
+
+const cards = () => [...screen.getByRole("main").querySelectorAll(":scope > div > ul > li")] as HTMLElement[];
+const cardTexts = () => cards().map((card) => card.querySelector("p")?.textContent);
+function card(text: string) {
+  const found = cards().find((item) => item.textContent?.includes(text));
+  if (!found) throw new Error(`no card with ${text}`);
+  return found;
+}
+/** A card's toolbar button, after the pointer has come over the card (which builds the toolbar). */
+function toolbarButton(text: string, selector: string) {
+  fireEvent.mouseEnter(card(text));
+  return card(text).querySelector(selector) as HTMLElement;
+}
+const flagButton = (text: string, flag: string) => toolbarButton(text, `button[data-flag=${flag}]`);
+const moreButton = (text: string) => toolbarButton(text, "button[aria-expanded]");
+
+const twoLines = "first line with `ticks`\nsecond line #work";
+const seed = {
+  snippets: [
+    nativeSnippet({ id: "new", content: "made today", created_at: 10 * day, updated_at: 10 * day }),
+    nativeSnippet({ id: "old", content: twoLines, tags: "work", created_at: 3 * day, updated_at: 3 * day }),
+    nativeSnippet({ id: "fav", content: "a <b>bold</b> claim", is_favorite: true, created_at: 1 * day, updated_at: 1 * day }),
+  ],
+};
+
+describe("snippet list and card", () => {
+  it("shows pinned snippets first and moves a card into the pinned group when pinned", async () => {
+    const { user, bridge } = await renderApp(seed);
+    expect(cardTexts()).toEqual(["made today", twoLines, "a <b>bold</b> claim"]);
+    // Text stays text: no markup is made from it.
+    expect(card("claim").querySelector("b")).toBeNull();
+    expect(within(card("second line")).getByText("#work")).toBeInTheDocument();
+    expect(card("second line").querySelector("button")).toBeNull();
+
+    await user.click(flagButton("second line", "isPinned"));
+    expect(cardTexts()).toEqual([twoLines, "made today", "a <b>bold</b> claim"]);
+    expect(flagButton("second line", "isPinned")).toHaveAttribute("aria-pressed", "true");
+    expect(bridge.db.snippets.find((s) => s.id === "old")?.is_pinned).toBe(true);
+
+    await user.click(flagButton("made today", "isTodo"));
+    await user.click(flagButton("made today", "isFavorite"));
+    expect(
+      ["isPinned", "isFavorite", "isTodo"].map((flag) => flagButton("made today", flag).getAttribute("aria-pressed")),
+    ).toEqual(["false", "true", "true"]);
+    expect(cardTexts()[1]).toBe("made today");
+  });
+
+  it("drops a card that no longer passes the favourites filter once the toggle is saved", async () => {
+    const { user } = await renderApp(seed);
+    await user.click(screen.getByText("Favorites", { selector: "span" }));
+    expect(cardTexts()).toEqual(["a <b>bold</b> claim"]);
+    await user.click(flagButton("claim", "isFavorite"));
+    expect(cards()).toEqual([]);
+    expect(screen.getByText("No snippets yet. Try sending a text snippet from the input bar below.")).toBeInTheDocument();
+  });
+
+  it.each([
+    ["Copy", twoLines],
+    ["Copy Markdown", "```text\nfirst line with `ticks`\nsecond line #work\n```"],
+  ])("%s writes the stored text to the clipboard and closes the menu", async (item, expected) => {
+    const { user } = await renderApp(seed);
+    await user.click(moreButton("second line"));
+    await user.click(within(card("second line")).getByRole("menuitem", { name: item }));
+    expect(await navigator.clipboard.readText()).toBe(expected);
+    expect(screen.queryByRole("menu")).toBeNull();
+  });
+
+  it("saves an edit trimmed, refuses a blank one and restores the text on cancel", async () => {
+    const { user, bridge } = await renderApp(seed);
+    await user.click(moreButton("made today"));
+    await user.click(screen.getByRole("menuitem", { name: "Edit" }));
+    expect(screen.queryByRole("menu")).toBeNull();
+    const editor = within(card("Cancel")).getByRole("textbox");
+    expect(editor).toHaveValue("made today");
+
+    await user.clear(editor);
+    await user.type(editor, "   ");
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(bridge.names()).not.toContain("upsert_snippet");
+    expect(editor).toBeInTheDocument();
+
+    await user.type(editor, "rewritten #Fresh  ");
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.queryByRole("button", { name: "Save" })).toBeNull();
+    expect(cardTexts()[0]).toBe("rewritten #Fresh");
+    expect(within(card("rewritten")).getByText("#fresh")).toBeInTheDocument();
+    expect(screen.getByText("#fresh", { selector: "aside span" })).toBeInTheDocument();
+
+    // Opened again, the editor shows the text as last typed, blanks included; Cancel puts back the stored text.
+    await user.click(moreButton("rewritten"));
+    await user.click(screen.getByRole("menuitem", { name: "Edit" }));
+    const reopened = within(card("Cancel")).getByRole("textbox");
+    expect(reopened).toHaveValue("   rewritten #Fresh  ");
+    await user.type(reopened, "discarded");
+    await user.click(screen.getByRole("button", { name: "Cancel" }));
+    await user.click(moreButton("rewritten"));
+    await user.click(screen.getByRole("menuitem", { name: "Edit" }));
+    expect(within(card("Cancel")).getByRole("textbox")).toHaveValue("rewritten #Fresh");
+  });
+
+  it.each([
+    ["Archive", (s: { is_archived: boolean; deleted_at: number | null }) => s.is_archived],
+    ["Delete", (s: { is_archived: boolean; deleted_at: number | null }) => s.deleted_at !== null],
+  ])("%s takes the card off the list at once", async (item, stored) => {
+    const { user, bridge } = await renderApp(seed);
+    await user.click(moreButton("made today"));
+    await user.click(screen.getByRole("menuitem", { name: item }));
+    expect(cardTexts()).toEqual([twoLines, "a <b>bold</b> claim"]);
+    expect(stored(bridge.db.snippets.find((s) => s.id === "new")!)).toBe(true);
+  });
+
+  it("leaves the menu and the editor open when their command is rejected", async () => {
+    const { user, bridge } = await renderApp(seed);
+    bridge.fail("upsert_snippet", "disk I/O error");
+
+    await user.click(moreButton("made today"));
+    let reasons = await collectUnhandledRejections(() =>
+      user.click(screen.getByRole("menuitem", { name: "Archive" })),
+    );
+    expect(reasons).toEqual(["disk I/O error"]);
+    expect(within(card("made today")).getByRole("menu")).toBeInTheDocument();
+
+    await user.click(screen.getByRole("menuitem", { name: "Edit" }));
+    const editor = within(card("Cancel")).getByRole("textbox");
+    await user.type(editor, " and more");
+    reasons = await collectUnhandledRejections(() => user.click(screen.getByRole("button", { name: "Save" })));
+    expect(reasons).toEqual(["disk I/O error"]);
+    expect(editor).toHaveValue("made today and more");
+    expect(within(card("Cancel")).queryByText("made today", { selector: "p" })).toBeNull();
+  });
+
+  it("draws note text at the text size of the settings", async () => {
+    await renderApp(seed, { settings: { textSize: 20 } });
+    const list = screen.getByRole("main").querySelector(":scope > div > ul") as HTMLElement;
+    expect(list.style.getPropertyValue("--note-text-size")).toBe("20px");
+    expect(screen.getByPlaceholderText("Type a snippet to save here, supports #tags...")).toHaveStyle({ fontSize: "20px" });
+  });
+
+  it("shows the loading notice while the lists are on their way", async () => {
+    const { bridge } = await renderApp(seed, { waitForLoad: false });
+    expect(screen.getByText("Loading snippets...")).toBeInTheDocument();
+    expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]);
+    await settingsSettled();
+  });
+});

@@ -1,0 +1,71 @@
+import { memo, useState } from "react";
+import type { UiSnippet } from "../../bridge";
+import { useSnippetStore } from "../../store";
+import { SnippetCardToolbar } from "./SnippetCardToolbar";
+import { SnippetEditor } from "./SnippetEditor";
+
+// Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
+// when its own record changes (records are replaced, never changed in place). The note text size
+// comes from the list as a CSS variable, so cards share their styles and need no settings.
+export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiSnippet }) {
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [editing, setEditing] = useState(false);
+  const [editText, setEditText] = useState(snippet.content);
+  // The toolbar is transparent until the pointer first comes over the card, so it is built only then:
+  // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
+  const [toolbarBuilt, setToolbarBuilt] = useState(false);
+
+  // A failed save rejects out of here, so the editor stays open with the text as typed.
+  const save = async () => {
+    const content = editText.trim();
+    if (content === "") return;
+    await useSnippetStore.getState().updateSnippet({ ...snippet, content });
+    setEditing(false);
+  };
+  const cancel = () => {
+    setEditing(false);
+    setEditText(snippet.content);
+  };
+
+  return (
+    <li
+      onMouseEnter={() => setToolbarBuilt(true)}
+      className={
+        "group relative rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 " +
+        // Above the following cards (and their transparent toolbars) while the menu overlaps them.
+        (menuOpen ? "z-20" : "[contain-intrinsic-size:auto_120px] [content-visibility:auto]")
+      }
+    >
+      {toolbarBuilt && (
+        <SnippetCardToolbar
+          snippet={snippet}
+          menuOpen={menuOpen}
+          onMenuToggle={() => setMenuOpen((open) => !open)}
+          onMenuClose={() => setMenuOpen(false)}
+          onEdit={() => {
+            setEditing(true);
+            setMenuOpen(false);
+          }}
+        />
+      )}
+
+      {editing ? (
+        <SnippetEditor text={editText} onChange={setEditText} onCancel={cancel} onSave={() => void save()} />
+      ) : (
+        <p className="whitespace-pre-wrap break-words pr-28 text-[length:var(--note-text-size)] leading-relaxed text-foreground/85">
+          {snippet.content}
+        </p>
+      )}
+
+      {snippet.tags.length > 0 && (
+        <ul className="mt-3 flex flex-wrap gap-2">
+          {snippet.tags.map((name) => (
+            <li key={name} className="rounded-full bg-primary/10 px-2.5 py-1 text-[10px] text-primary">
+              #{name}
+            </li>
+          ))}
+        </ul>
+      )}
+    </li>
+  );
+});

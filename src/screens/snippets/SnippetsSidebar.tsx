@@ -1,0 +1,118 @@
+import { FolderPlus, Tag } from "lucide-react";
+import { useMemo } from "react";
+import { useI18n } from "../../i18n";
+import { useSnippetStore, type FilterMode } from "../../store";
+import { SidebarRow } from "./SidebarRow";
+import { SidebarSection } from "./SidebarSection";
+import { activeSnippets, buildTagList, countSnippets } from "./snippetSelection";
+
+interface SnippetsSidebarProps {
+  search: string;
+  onSearchChange: (search: string) => void;
+}
+
+export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps) {
+  const { t, language } = useI18n();
+  const snippets = useSnippetStore((state) => state.snippets);
+  const folders = useSnippetStore((state) => state.folders);
+  const tags = useSnippetStore((state) => state.tags);
+  const activeFolderId = useSnippetStore((state) => state.activeFolderId);
+  const activeTag = useSnippetStore((state) => state.activeTag);
+  const filterMode = useSnippetStore((state) => state.filterMode);
+  const setFilterMode = useSnippetStore((state) => state.setFilterMode);
+  const setActiveFolderId = useSnippetStore((state) => state.setActiveFolderId);
+  const setActiveTag = useSnippetStore((state) => state.setActiveTag);
+  const createFolder = useSnippetStore((state) => state.createFolder);
+  const createTag = useSnippetStore((state) => state.createTag);
+
+  const active = useMemo(() => activeSnippets(snippets), [snippets]);
+  const tagList = useMemo(() => buildTagList(tags, active, language), [tags, active, language]);
+  const counts = countSnippets(active);
+
+  const filters: { mode: FilterMode; label: string; count: number; selected: boolean }[] = [
+    { mode: "all", label: t("filterAll"), count: counts.all, selected: filterMode === "all" && !activeFolderId && !activeTag },
+    { mode: "todo", label: t("filterTodo"), count: counts.todo, selected: filterMode === "todo" },
+    { mode: "favorite", label: t("filterFavorites"), count: counts.favorite, selected: filterMode === "favorite" },
+  ];
+  const chooseFilter = (mode: FilterMode) => {
+    setFilterMode(mode);
+    setActiveFolderId(null);
+    setActiveTag(null);
+  };
+  const chooseFolder = (id: string) => {
+    setActiveFolderId(activeFolderId === id ? null : id);
+    setActiveTag(null);
+  };
+  const chooseTag = (name: string) => {
+    setActiveTag(activeTag === name ? null : name);
+    setActiveFolderId(null);
+  };
+
+  return (
+    <aside className="flex h-full flex-col gap-4 border-r border-black/5 bg-surface/70 px-3 py-4">
+      <div>
+        <p className="text-[11px] uppercase tracking-[0.24em] text-foreground/50">{t("workspace")}</p>
+        <h1 className="mt-1 text-xl font-semibold leading-7 text-primary">{t("appRailSnippets")}</h1>
+        <p className="mt-4 text-xs text-foreground/60">{t("quickSaveHeader")}</p>
+        <input
+          type="text"
+          value={search}
+          onChange={(event) => onSearchChange(event.target.value)}
+          placeholder={t("searchSnippets")}
+          className="mt-3 w-full rounded-xl border border-black/5 bg-background/80 px-3 py-2 text-xs outline-none focus:border-primary"
+        />
+      </div>
+
+      <div className="flex flex-col gap-1.5">
+        {filters.map((filter) => (
+          <SidebarRow
+            key={filter.mode}
+            label={filter.label}
+            count={filter.count}
+            selected={filter.selected}
+            onClick={() => chooseFilter(filter.mode)}
+          />
+        ))}
+      </div>
+
+      <div className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto">
+        <SidebarSection
+          title={t("folders")}
+          createIcon={FolderPlus}
+          createLabel={t("createFolder")}
+          placeholder={t("newFolder")}
+          emptyText={t("noFolders")}
+          onCreate={createFolder}
+        >
+          {folders.map((folder) => (
+            <SidebarRow
+              key={folder.id}
+              label={folder.name}
+              count={counts.byFolder.get(folder.id) ?? 0}
+              selected={folder.id === activeFolderId}
+              onClick={() => chooseFolder(folder.id)}
+            />
+          ))}
+        </SidebarSection>
+        <SidebarSection
+          title={t("tags")}
+          createIcon={Tag}
+          createLabel={t("createTag")}
+          placeholder={t("newTag")}
+          emptyText={t("noTags")}
+          onCreate={createTag}
+        >
+          {tagList.map((name) => (
+            <SidebarRow
+              key={name}
+              label={`#${name}`}
+              count={counts.byTag.get(name) ?? 0}
+              selected={name === activeTag}
+              onClick={() => chooseTag(name)}
+            />
+          ))}
+        </SidebarSection>
+      </div>
+    </aside>
+  );
+}

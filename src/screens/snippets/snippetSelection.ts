@@ -1,0 +1,74 @@
+// What the snippets screen derives from the store: the active snippets, the list's selection and
+// order, the sidebar's counts and its tag list.
+import type { UiSnippet, UiTag } from "../../bridge";
+
+export interface SnippetSelection {
+  filterMode: string;
+  activeFolderId: string | null;
+  activeTag: string | null;
+  search: string;
+}
+
+/** Neither archived nor in the recycle bin: the only snippets this screen lists and counts. */
+export function isActiveSnippet(snippet: UiSnippet): boolean {
+  return !snippet.isArchived && snippet.deletedAt === null;
+}
+
+export function activeSnippets(snippets: readonly UiSnippet[]): UiSnippet[] {
+  return snippets.filter(isActiveSnippet);
+}
+
+function isOpenTodo(snippet: UiSnippet): boolean {
+  return snippet.isTodo && !snippet.isDone;
+}
+
+/** The snippets the list shows: filtered by mode, folder, tag and search; pinned first, then newest created. */
+export function selectSnippets(snippets: readonly UiSnippet[], selection: SnippetSelection): UiSnippet[] {
+  const { filterMode, activeFolderId, activeTag } = selection;
+  const query = selection.search.trim().toLowerCase();
+  const selected = snippets.filter(
+    (snippet) =>
+      isActiveSnippet(snippet) &&
+      (filterMode !== "todo" || isOpenTodo(snippet)) &&
+      (filterMode !== "favorite" || snippet.isFavorite) &&
+      (!activeFolderId || snippet.folderId === activeFolderId) &&
+      (!activeTag || snippet.tags.includes(activeTag)) &&
+      (query === "" || snippet.content.toLowerCase().includes(query)),
+  );
+  // Array.prototype.sort is stable, so equal creation times keep the store's order.
+  return selected.sort(
+    (a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt,
+  );
+}
+
+export interface SidebarCounts {
+  all: number;
+  todo: number;
+  favorite: number;
+  byFolder: Map<string, number>;
+  byTag: Map<string, number>;
+}
+
+function increment(counts: Map<string, number>, key: string): void {
+  counts.set(key, (counts.get(key) ?? 0) + 1);
+}
+
+/** Counts over the given active snippets; the selection plays no part in them. */
+export function countSnippets(active: readonly UiSnippet[]): SidebarCounts {
+  const counts: SidebarCounts = { all: active.length, todo: 0, favorite: 0, byFolder: new Map(), byTag: new Map() };
+  for (const snippet of active) {
+    if (isOpenTodo(snippet)) counts.todo += 1;
+    if (snippet.isFavorite) counts.favorite += 1;
+    if (snippet.folderId !== null) increment(counts.byFolder, snippet.folderId);
+    // A snippet's tags hold no repeats, but count a name once per snippet all the same.
+    for (const name of new Set(snippet.tags)) increment(counts.byTag, name);
+  }
+  return counts;
+}
+
+/** Known tags and the tags of active snippets, each once, sorted in the UI language. */
+export function buildTagList(tags: readonly UiTag[], active: readonly UiSnippet[], language: string): string[] {
+  const names = new Set<string>(tags.map((tag) => tag.name));
+  for (const snippet of active) for (const name of snippet.tags) names.add(name);
+  return [...names].sort((a, b) => a.localeCompare(b, language));
+}

@@ -1,0 +1,81 @@
+// Renders the whole page, as the root render does, over a fake bridge seeded with native rows.
+import { act, render, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { StrictMode } from "react";
+import { App } from "../../App";
+import { I18nProvider } from "../../i18n";
+import { AppSettingsProvider } from "../../settings";
+import { useSnippetStore } from "../../store";
+import { installFakeBridge, type FakeDatabase } from "../../test/fakeBridge";
+
+export { nativeSnippet } from "../../test/fakeBridge";
+
+export interface RenderAppOptions {
+  /** Members of the stored settings record (the rest fall back to their defaults). */
+  settings?: Record<string, unknown>;
+  language?: string;
+  /** Resolve only once the store has loaded (the default). */
+  waitForLoad?: boolean;
+}
+
+export async function renderApp(seed: Partial<FakeDatabase> = {}, options: RenderAppOptions = {}) {
+  useSnippetStore.reset();
+  const bridge = installFakeBridge(seed);
+  if (options.settings) localStorage.setItem("quillnest.app-settings", JSON.stringify(options.settings));
+  if (options.language) localStorage.setItem("quillnest.language", options.language);
+  const user = userEvent.setup();
+  const view = render(
+    <StrictMode>
+      <I18nProvider>
+        <AppSettingsProvider>
+          <App />
+        </AppSettingsProvider>
+      </I18nProvider>
+    </StrictMode>,
+  );
+  if (options.waitForLoad ?? true) {
+    await act(() => useSnippetStore.getState().init());
+  }
+  if (options.waitForLoad ?? true) await settingsSettled();
+  return { ...view, bridge, user };
+}
+
+/**
+ * Waits until the settings provider has stored its record. On a first start it derives the
+ * password digest in the background; a test that ended before that would see it land after the
+ * page was torn down.
+ */
+export async function settingsSettled(): Promise<void> {
+  await waitFor(
+    () => {
+      const stored = JSON.parse(localStorage.getItem("quillnest.app-settings") ?? "{}") as {
+        secondaryPasswordDigest?: unknown;
+      };
+      if (!stored.secondaryPasswordDigest) throw new Error("the password digest is not stored yet");
+    },
+    { timeout: 15000 },
+  );
+}
+
+/**
+ * Runs an action whose failure the page leaves uncaught, and returns the rejections that reached
+ * the process instead of the test runner (which would count them as errors of the run).
+ */
+export async function collectUnhandledRejections(action: () => Promise<void>): Promise<unknown[]> {
+  const reasons: unknown[] = [];
+  const runnerListeners = process.listeners("unhandledRejection");
+  process.removeAllListeners("unhandledRejection");
+  const listener = (reason: unknown) => reasons.push(reason);
+  process.on("unhandledRejection", listener);
+  try {
+    await action();
+    // Node reports an unhandled rejection only after the current turn has finished.
+    for (let turn = 0; turn < 10 && reasons.length === 0; turn += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  } finally {
+    process.off("unhandledRejection", listener);
+    for (const runnerListener of runnerListeners) process.on("unhandledRejection", runnerListener);
+  }
+  return reasons;
+}

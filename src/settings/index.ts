@@ -1,0 +1,16 @@
+export { AppSettingsProvider } from "./AppSettingsProvider";
+export { useAppSettings } from "./useAppSettings";
+export type { AppSettingsContextValue } from "./AppSettingsContext";
+export {
+  appSettingsStorageKey,
+  defaultSendShortcut,
+  defaultTextSize,
+  generateDisplayName,
+  isValidTextSize,
+  loadAppSettings,
+  textSizeOptions,
+  toggleWindowShortcutText,
+  type AppSettings,
+  type SendShortcut,
+} from "./appSettings";
+export { defaultSecondaryPassword } from "./defaultPassword";

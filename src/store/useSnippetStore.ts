@@ -1,0 +1,237 @@
+import { create } from "zustand";
+import {
+  fetchFolders,
+  fetchSnippets,
+  fetchTags,
+  removeFolder,
+  removeSnippet,
+  saveFolder,
+  saveSnippet,
+  saveTag,
+  type UiFolder,
+  type UiSnippet,
+  type UiTag,
+} from "../bridge";
+import { newId } from "./ids";
+import { isExpiredArchive, normalizeSnippetState } from "./snippetState";
+import { extractHashtags, mergeNewTags, normalizeTagName } from "./tags";
+
+export type FilterMode = "all" | "todo" | "favorite";
+
+/** The flags a snippet card switches on and off. */
+export type SnippetFlag = "isPinned" | "isFavorite" | "isTodo" | "isDone";
+
+export interface SnippetState {
+  snippets: UiSnippet[];
+  folders: UiFolder[];
+  tags: UiTag[];
+  activeFolderId: string | null;
+  activeTag: string | null;
+  filterMode: FilterMode;
+  loading: boolean;
+}
+
+export interface SnippetActions {
+  /** Loads every list once and purges expired archives; later calls return the first call's promise. */
+  init(): Promise<void>;
+  setFilterMode(mode: FilterMode): void;
+  setActiveTag(tag: string | null): void;
+  setActiveFolderId(folderId: string | null): void;
+  addSnippetFromText(text: string): Promise<void>;
+  updateSnippet(snippet: UiSnippet): Promise<void>;
+  archiveSnippet(id: string): Promise<void>;
+  unarchiveSnippet(id: string): Promise<void>;
+  deleteSnippet(id: string): Promise<void>;
+  restoreSnippet(id: string): Promise<void>;
+  permanentlyDeleteSnippet(id: string): Promise<void>;
+  toggleFlag(id: string, flag: SnippetFlag): Promise<void>;
+  createFolder(name: string): Promise<void>;
+  createTag(name: string): Promise<void>;
+  renameFolder(id: string, name: string): Promise<void>;
+  deleteFolder(id: string): Promise<void>;
+}
+
+export type SnippetStore = SnippetState & SnippetActions;
+
+export const initialSnippetState: SnippetState = {
+  snippets: [],
+  folders: [],
+  tags: [],
+  activeFolderId: null,
+  activeTag: null,
+  filterMode: "all",
+  loading: false,
+};
+
+function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
+  return list.map((item) => (item.id === record.id ? record : item));
+}
+
+/**
+ * Runs actions that share a key one after another, so a second one starts from the first one's
+ * result (whether it succeeded or failed). An action with no predecessor starts at once.
+ */
+function createSerializer() {
+  const tails = new Map<string, Promise<unknown>>();
+  return function serialize(key: string, run: () => Promise<void>): Promise<void> {
+    const previous = tails.get(key);
+    const result = previous ? previous.then(run, run) : run();
+    const tail = result.catch(() => undefined);
+    tails.set(key, tail);
+    void tail.then(() => {
+      if (tails.get(key) === tail) tails.delete(key);
+    });
+    return result;
+  };
+}
+
+type Moves = Pick<UiSnippet, "isArchived" | "archivedAt" | "deletedAt">;
+
+/** Makes a store with its own state; the page uses the one instance `useSnippetStore`. */
+export function createSnippetStore() {
+  let initRun: Promise<void> | null = null;
+  const serialize = createSerializer();
+
+  const store = create<SnippetStore>()((set, get) => {
+    async function runInit(): Promise<void> {
+      set({ loading: true });
+      const [snippets, folders, tags] = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
+      const now = Date.now();
+      const expired = new Set(snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id));
+      if (expired.size > 0) {
+        await Promise.all([...expired].map((id) => removeSnippet(id)));
+      }
+      set({
+        snippets: snippets.filter((s) => !expired.has(s.id)).map(normalizeSnippetState),
+        folders,
+        tags,
+        loading: false,
+      });
+    }
+
+    /** The frame of the four state moves: look up, change, normalise, save, replace. */
+    async function moveSnippet(id: string, changes: (now: number) => Partial<Moves>): Promise<void> {
+      const current = get().snippets.find((s) => s.id === id);
+      if (!current) return;
+      const now = Date.now();
+      const record = normalizeSnippetState({ ...current, ...changes(now), updatedAt: now });
+      await saveSnippet(record);
+      set((state) => ({ snippets: replaceById(state.snippets, record) }));
+    }
+
+    return {
+      ...initialSnippetState,
+
+      init() {
+        // Strict mode mounts the frame twice; the purge and the loading must still run once.
+        initRun ??= runInit();
+        return initRun;
+      },
+
+      setFilterMode: (filterMode) => set({ filterMode }),
+      setActiveTag: (activeTag) => set({ activeTag }),
+      setActiveFolderId: (activeFolderId) => set({ activeFolderId }),
+
+      async addSnippetFromText(text) {
+        const names = extractHashtags(text);
+        const now = Date.now();
+        const snippet: UiSnippet = {
+          id: newId(),
+          content: text,
+          tags: names,
+          folderId: get().activeFolderId,
+          isPinned: false,
+          isFavorite: false,
+          isTodo: false,
+          isDone: false,
+          isArchived: false,
+          archivedAt: null,
+          deletedAt: null,
+          createdAt: now,
+          updatedAt: now,
+        };
+        await saveSnippet(snippet);
+        set((state) => ({ snippets: [snippet, ...state.snippets], tags: mergeNewTags(state.tags, names) }));
+      },
+
+      async updateSnippet(snippet) {
+        const names = extractHashtags(snippet.content);
+        const record = normalizeSnippetState({ ...snippet, tags: names, updatedAt: Date.now() });
+        await saveSnippet(record);
+        set((state) => ({
+          snippets: replaceById(state.snippets, record),
+          tags: mergeNewTags(state.tags, names),
+        }));
+      },
+
+      archiveSnippet: (id) => moveSnippet(id, (now) => ({ isArchived: true, archivedAt: now, deletedAt: null })),
+      unarchiveSnippet: (id) => moveSnippet(id, () => ({ isArchived: false, archivedAt: null, deletedAt: null })),
+      deleteSnippet: (id) => moveSnippet(id, (now) => ({ isArchived: false, deletedAt: now })),
+      restoreSnippet: (id) => moveSnippet(id, () => ({ isArchived: false, deletedAt: null })),
+
+      async permanentlyDeleteSnippet(id) {
+        await removeSnippet(id);
+        set((state) => ({ snippets: state.snippets.filter((s) => s.id !== id) }));
+      },
+
+      toggleFlag(id, flag) {
+        // A quick second click must undo the first, not repeat it: toggles of one snippet queue.
+        return serialize(`snippet:${id}`, async () => {
+          const current = get().snippets.find((s) => s.id === id);
+          if (!current) return;
+          const record: UiSnippet = { ...current, [flag]: !current[flag], updatedAt: Date.now() };
+          await saveSnippet(record);
+          set((state) => ({ snippets: replaceById(state.snippets, record) }));
+        });
+      },
+
+      createFolder(name) {
+        const trimmed = name.trim();
+        // Two creates of one name in flight would both pass the duplicate check; queue them.
+        return serialize(`folder:${trimmed.toLowerCase()}`, async () => {
+          const key = trimmed.toLowerCase();
+          if (trimmed === "" || get().folders.some((f) => f.name.toLowerCase() === key)) return;
+          const folder: UiFolder = { id: newId(), name: trimmed, createdAt: Date.now() };
+          await saveFolder(folder);
+          set((state) => ({ folders: [...state.folders, folder] }));
+        });
+      },
+
+      createTag(name) {
+        const normalized = normalizeTagName(name);
+        return serialize(`tag:${normalized}`, async () => {
+          if (normalized === "" || get().tags.some((t) => t.name === normalized)) return;
+          const tag: UiTag = { name: normalized, createdAt: Date.now() };
+          await saveTag(tag);
+          set((state) => ({ tags: [...state.tags, tag] }));
+        });
+      },
+
+      async renameFolder(id, name) {
+        const current = get().folders.find((f) => f.id === id);
+        if (!current) return;
+        const folder: UiFolder = { ...current, name };
+        await saveFolder(folder);
+        set((state) => ({ folders: replaceById(state.folders, folder) }));
+      },
+
+      async deleteFolder(id) {
+        await removeFolder(id);
+        set((state) => ({
+          folders: state.folders.filter((f) => f.id !== id),
+          snippets: state.snippets.map((s) => (s.folderId === id ? { ...s, folderId: null } : s)),
+        }));
+      },
+    };
+  });
+
+  /** Back to the start state, as at a fresh page load (for tests). */
+  function reset(): void {
+    initRun = null;
+    store.setState(store.getInitialState(), true);
+  }
+
+  return Object.assign(store, { reset });
+}
+
+export const useSnippetStore = createSnippetStore();

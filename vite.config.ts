@@ -1,0 +1,23 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+
+// The native program serves dist/ at the root of its own origin, so assets live under "/assets/".
+export default defineConfig({
+  base: "/",
+  plugins: [react()],
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["src/test/setup.ts"],
+    // Dates in tests are formatted in a fixed zone so they read the same on every machine.
+    env: { TZ: "UTC" },
+    restoreMocks: true,
+    // Generous: jsdom start-up and password digests slow down on a loaded two-core machine.
+    testTimeout: 20_000,
+  },
+});
