@@ -17,6 +17,7 @@
 #include "db/setup.h"
 #include "platform/app.h"
 #include "records/json_value.h"
+#include "support/fixed_app.h"
 
 namespace {
 
@@ -27,47 +28,16 @@ constexpr std::array<std::string_view, 10> kCommands = {
     "upsert_folder",     "delete_folder",       "upsert_snippet", "delete_snippet",
     "open_external_url", "export_notes_as_html"};
 
-class FuzzPaths final : public platform::PathService {
- public:
-  explicit FuzzPaths(std::filesystem::path root) : root_(std::move(root)) {}
-  tl::expected<std::filesystem::path, std::string> app_data_dir() const override {
-    return root_ / "data";
-  }
-  std::optional<std::filesystem::path> downloads_dir() const override {
-    return root_ / "Downloads";
-  }
-
- private:
-  std::filesystem::path root_;
-};
-
-// Accepted addresses go nowhere: a fuzzer must not start browsers.
-class NoUrlOpener final : public platform::UrlOpener {
- public:
-  tl::expected<void, std::string> open(const std::string&) const override { return {}; }
-};
-
-class FuzzApp final : public platform::App {
- public:
-  explicit FuzzApp(std::filesystem::path root) : paths_(std::move(root)) {}
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return urls_; }
-  platform::ManagedState& state() override { return state_; }
-
- private:
-  FuzzPaths paths_;
-  NoUrlOpener urls_;
-  platform::ManagedState state_;
-};
-
-FuzzApp* app = nullptr;
+// Accepted addresses are only recorded: a fuzzer must not start browsers.
+testing::FixedApp* app = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string root = (std::filesystem::temp_directory_path() / "quillnest-fuzz-XXXXXX").string();
   if (!::mkdtemp(root.data())) std::abort();
-  app = new FuzzApp(root);
+  app = new testing::FixedApp(std::filesystem::path(root) / "data",
+                              std::filesystem::path(root) / "Downloads");
   if (!db::init_database(*app)) std::abort();
   return 0;
 }

@@ -14,7 +14,7 @@
 
 #include "db/setup.h"
 #include "export/wall_clock.h"
-#include "platform/linux/gio_url_opener.h"
+#include "support/fixed_app.h"
 #include "support/html_tree.h"
 #include "support/temp_dir.h"
 
@@ -24,32 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using quillnest::testing::find_elements;
 using quillnest::testing::HtmlNode;
-
-// Paths chosen by the test; nothing of the real user's folders is touched.
-class FixedPaths final : public platform::PathService {
- public:
-  tl::expected<fs::path, std::string> app_data_dir() const override {
-    if (!data) return tl::unexpected(std::string("unknown path"));
-    return *data;
-  }
-  std::optional<fs::path> downloads_dir() const override { return downloads; }
-
-  std::optional<fs::path> data;
-  std::optional<fs::path> downloads;
-};
-
-class TestApp final : public platform::App {
- public:
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return urls_; }
-  platform::ManagedState& state() override { return state_; }
-
-  FixedPaths paths_;
-
- private:
-  platform::linuxos::GioUrlOpener urls_;
-  platform::ManagedState state_;
-};
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -71,8 +45,8 @@ std::vector<fs::path> files_below(const fs::path& dir) {
 class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_.paths_.data = root_ / "data" / "com.quillnest.app";
-    app_.paths_.downloads = root_ / "Downloads";
+    app_.fixed_paths().data = root_ / "data" / "com.quillnest.app";
+    app_.fixed_paths().downloads = root_ / "Downloads";
     ASSERT_TRUE(db::init_database(app_).has_value());
     pool_ = *app_.state().try_get<db::DatabasePool>();
   }
@@ -134,7 +108,7 @@ class ExportCommand : public ::testing::Test {
 
   testing::TempDir dir_;
   const fs::path root_ = dir_.path();
-  TestApp app_;
+  testing::FixedApp app_;
   std::optional<db::DatabasePool> pool_;
 };
 
@@ -269,19 +243,19 @@ TEST_F(ExportCommand, ReplacesAFileOfTheSameName) {
 }
 
 TEST_F(ExportCommand, WithoutDownloadsFallsBackToExportsUnderTheDataDirectory) {
-  app_.paths_.downloads.reset();
+  app_.fixed_paths().downloads.reset();
   auto result = run();
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(result->file_path,
             (root_ / "data" / "com.quillnest.app" / "exports" / result->file_name).string());
   written_page(*result);
 
-  app_.paths_.data.reset();
+  app_.fixed_paths().data.reset();
   EXPECT_EQ(run().error(), "unknown path");
 }
 
 TEST_F(ExportCommand, CreatesAMissingDownloadsFolderWithItsParents) {
-  app_.paths_.downloads = root_.string() + "/deep/er/Downloads/";
+  app_.fixed_paths().downloads = root_.string() + "/deep/er/Downloads/";
   auto result = run();
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(result->file_path, root_.string() + "/deep/er/Downloads/" + result->file_name);
@@ -295,7 +269,7 @@ TEST_F(ExportCommand, UnusableDownloadsFailsWithTheSystemTextAndWritesNothingEls
       {root_ / "blocker" / "Downloads", "Not a directory (os error 20)"},
   };
   for (const auto& [downloads, text] : cases) {
-    app_.paths_.downloads = downloads;
+    app_.fixed_paths().downloads = downloads;
     auto result = run();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), text);
@@ -304,7 +278,7 @@ TEST_F(ExportCommand, UnusableDownloadsFailsWithTheSystemTextAndWritesNothingEls
   EXPECT_FALSE(fs::exists(root_ / "data" / "com.quillnest.app" / "exports"));
 
   // A directory standing where the file should go.
-  app_.paths_.downloads = root_ / "Downloads";
+  app_.fixed_paths().downloads = root_ / "Downloads";
   const std::int64_t now = unix_seconds(std::chrono::system_clock::now());
   for (std::int64_t s = now; s < now + 5; ++s) {
     fs::create_directories(root_ / "Downloads" /
@@ -317,7 +291,7 @@ TEST_F(ExportCommand, UnusableDownloadsFailsWithTheSystemTextAndWritesNothingEls
 }
 
 TEST_F(ExportCommand, PathThatIsNotUtf8IsReportedWithReplacementCharacters) {
-  app_.paths_.downloads = root_ / "bad\xFF\xC3name";
+  app_.fixed_paths().downloads = root_ / "bad\xFF\xC3name";
   auto result = run();
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(result->file_path,

@@ -53,7 +53,8 @@ class FakeShortcuts final : public platform::GlobalShortcutService {
 
 class FakeShell final : public platform::ShellApp {
  public:
-  explicit FakeShell(std::filesystem::path root) : paths_(std::move(root)) {}
+  explicit FakeShell(const std::filesystem::path& root)
+      : paths_(root / "data" / "com.quillnest.app", root / "Downloads") {}
   const platform::PathService& paths() const override { return paths_; }
   const platform::UrlOpener& url_opener() const override { return urls_; }
   platform::ManagedState& state() override { return state_; }

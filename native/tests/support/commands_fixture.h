@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,59 +18,16 @@
 #include "db/setup.h"
 #include "platform/app.h"
 #include "records/json_value.h"
+#include "support/fixed_app.h"
 #include "support/temp_dir.h"
 
 namespace quillnest::testing {
 
-class FixedPaths final : public platform::PathService {
+// An App whose folders lie under `root` as the real ones lie under the home folder.
+class TestApp final : public FixedApp {
  public:
-  explicit FixedPaths(std::filesystem::path root) : root_(std::move(root)) {}
-  tl::expected<std::filesystem::path, std::string> app_data_dir() const override {
-    return root_ / "data" / "com.quillnest.app";
-  }
-  std::optional<std::filesystem::path> downloads_dir() const override {
-    return root_ / "Downloads";
-  }
-
- private:
-  std::filesystem::path root_;
-};
-
-// Keeps the addresses it is asked to open instead of starting anything.
-class RecordingUrlOpener final : public platform::UrlOpener {
- public:
-  tl::expected<void, std::string> open(const std::string& url) const override {
-    std::lock_guard lock(mutex_);
-    opened_.push_back(url);
-    return {};
-  }
-  std::vector<std::string> opened() const {
-    std::lock_guard lock(mutex_);
-    return opened_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  mutable std::vector<std::string> opened_;
-};
-
-// An App on a temporary directory; the URL opener is the recorder unless one is given.
-class TestApp final : public platform::App {
- public:
-  explicit TestApp(std::filesystem::path root, const platform::UrlOpener* urls = nullptr)
-      : paths_(std::move(root)), urls_(urls ? urls : &recorder_) {}
-
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return *urls_; }
-  platform::ManagedState& state() override { return state_; }
-
-  const RecordingUrlOpener& recorder() const { return recorder_; }
-
- private:
-  FixedPaths paths_;
-  RecordingUrlOpener recorder_;
-  const platform::UrlOpener* urls_;
-  platform::ManagedState state_;
+  explicit TestApp(const std::filesystem::path& root, const platform::UrlOpener* urls = nullptr)
+      : FixedApp(root / "data" / "com.quillnest.app", root / "Downloads", urls) {}
 };
 
 inline records::JsonValue json(std::string_view text) {
