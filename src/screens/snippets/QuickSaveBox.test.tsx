@@ -1,4 +1,4 @@
-import { screen } from "@testing-library/react";
+import { fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
 import { collectUnhandledRejections, renderApp } from "../testing/renderApp";
@@ -22,6 +22,22 @@ describe("quick-save box", () => {
     await user.type(box(), `note${chord}`);
     expect(saved()).toEqual(sends ? ["note"] : []);
     expect(box()).toHaveValue(left);
+  });
+
+  it.each([
+    ["flagged as composing", { isComposing: true }],
+    ["reported with key code 229", { keyCode: 229 }],
+  ])("leaves an Enter that confirms an input method's candidate alone when it is %s", async (_, init) => {
+    const { user, bridge } = await renderApp({}, { settings: { sendShortcut: "enter" } });
+    await user.type(box(), "にほんご");
+    for (const shiftKey of [false, true]) {
+      // fireEvent answers false when the page suppressed the key's default action.
+      expect(fireEvent.keyDown(box(), { key: "Enter", shiftKey, ...init })).toBe(true);
+    }
+    expect(bridge.names()).not.toContain("upsert_snippet");
+    expect(box()).toHaveValue("にほんご");
+    expect(fireEvent.keyDown(box(), { key: "Enter" })).toBe(false);
+    await screen.findByText("にほんご", { selector: "li p" });
   });
 
   it("saves the text without surrounding blank lines, into the selected folder, at the top", async () => {

@@ -3,6 +3,7 @@ import { useState, type KeyboardEvent } from "react";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
+import { isComposingKey } from "./composition";
 
 /** Whether a key press is the chord that sends under the given setting. */
 export function isSendChord(event: { key: string; shiftKey: boolean }, sendShortcut: string): boolean {
@@ -26,7 +27,8 @@ export function QuickSaveBox() {
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (!isSendChord(event, sendShortcut)) return;
+    // Enter that confirms an input method's candidate belongs to the input method, not to sending.
+    if (isComposingKey(event) || !isSendChord(event, sendShortcut)) return;
     event.preventDefault();
     void send();
   };

@@ -1,5 +1,6 @@
 import { ChevronDown, ChevronRight, Plus, type LucideIcon } from "lucide-react";
 import { useState, type KeyboardEvent, type ReactNode } from "react";
+import { isComposingKey } from "./composition";
 
 interface SidebarSectionProps {
   title: string;
@@ -35,7 +36,7 @@ export function SidebarSection({
     setOpen(true);
   };
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== "Enter") return;
+    if (event.key !== "Enter" || isComposingKey(event)) return;
     event.preventDefault();
     void submit();
   };

@@ -1,5 +1,5 @@
 import { fireEvent, screen, within } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../testing/renderApp";
 
 const day = 24 * 60 * 60 * 1000;
@@ -48,6 +48,20 @@ describe("snippet list and card", () => {
       ["isPinned", "isFavorite", "isTodo"].map((flag) => flagButton("made today", flag).getAttribute("aria-pressed")),
     ).toEqual(["false", "true", "true"]);
     expect(cardTexts()[1]).toBe("made today");
+  });
+
+  it("draws one chip per stored tag in order, a repeated name included, and keeps them on edit", async () => {
+    const errors = vi.spyOn(console, "error");
+    const { user } = await renderApp({
+      snippets: [nativeSnippet({ id: "rep", content: "#x #y", tags: "x,x,y", created_at: 1, updated_at: 1 })],
+    });
+    const chips = () => [...card("#x #y").querySelectorAll("ul > li")].map((chip) => chip.textContent);
+    expect(chips()).toEqual(["#x", "#x", "#y"]);
+    await user.click(moreButton("#x #y"));
+    await user.click(screen.getByRole("menuitem", { name: "Edit" }));
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(chips()).toEqual(["#x", "#y"]);
+    expect(errors).not.toHaveBeenCalled();
   });
 
   it("drops a card that no longer passes the favourites filter once the toggle is saved", async () => {

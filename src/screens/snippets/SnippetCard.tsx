@@ -59,8 +59,9 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
 
       {snippet.tags.length > 0 && (
         <ul className="mt-3 flex flex-wrap gap-2">
-          {snippet.tags.map((name) => (
-            <li key={name} className="rounded-full bg-primary/10 px-2.5 py-1 text-[10px] text-primary">
+          {/* Stored tags text is split as it is, so a name may come twice: key by place. */}
+          {snippet.tags.map((name, index) => (
+            <li key={index} className="rounded-full bg-primary/10 px-2.5 py-1 text-[10px] text-primary">
               #{name}
             </li>
           ))}

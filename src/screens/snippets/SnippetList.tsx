@@ -38,13 +38,16 @@ export function SnippetList({ search }: SnippetListProps) {
     [snippets, filterMode, activeFolderId, activeTag, search],
   );
 
+  // A notice stands in the list area with its own padding, in place of the cards' padding.
+  const notice = loading ? (
+    <Notice>{t("loadingSnippets")}</Notice>
+  ) : selected.length === 0 ? (
+    <Notice wide>{t("emptySnippets")}</Notice>
+  ) : null;
+
   return (
-    <div className="min-h-0 flex-1 overflow-y-auto p-5">
-      {loading ? (
-        <Notice>{t("loadingSnippets")}</Notice>
-      ) : selected.length === 0 ? (
-        <Notice wide>{t("emptySnippets")}</Notice>
-      ) : (
+    <div className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " p-5")}>
+      {notice ?? (
         <ul className="space-y-3" style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
           {selected.map((snippet) => (
             <SnippetCard key={snippet.id} snippet={snippet} />

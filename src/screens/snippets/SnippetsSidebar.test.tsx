@@ -1,4 +1,4 @@
-import { screen, within } from "@testing-library/react";
+import { fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
 import { collectUnhandledRejections, nativeSnippet, renderApp } from "../testing/renderApp";
@@ -108,6 +108,19 @@ describe("snippets sidebar", () => {
     expect(screen.queryByPlaceholderText("New tag")).toBeNull();
     await user.click(screen.getByTitle("Create tag"));
     expect(screen.getByPlaceholderText("New tag")).toHaveValue("later");
+  });
+
+  it("leaves an Enter that confirms an input method's candidate to the input method", async () => {
+    const { user, bridge } = await renderApp();
+    await user.click(screen.getByTitle("Create folder"));
+    const input = screen.getByPlaceholderText("New folder");
+    await user.type(input, "仕事");
+    expect(fireEvent.keyDown(input, { key: "Enter", isComposing: true })).toBe(true);
+    expect(fireEvent.keyDown(input, { key: "Enter", keyCode: 229 })).toBe(true);
+    expect(bridge.names()).not.toContain("upsert_folder");
+    expect(input).toHaveValue("仕事");
+    await user.type(input, "{Enter}");
+    expect(bridge.db.folders.map((folder) => folder.name)).toEqual(["仕事"]);
   });
 
   it("keeps the create row and its text when the save is rejected", async () => {
