@@ -4,16 +4,26 @@ import { useSnippetStore } from "../../store";
 import { SnippetCardToolbar } from "./SnippetCardToolbar";
 import { SnippetEditor } from "./SnippetEditor";
 
+// Whole class strings made once: thousands of cards then share them instead of each joining its own.
+const cardBase = "group relative rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
+// Above the following cards (and their transparent toolbars) while the menu overlaps them.
+const cardClassMenuOpen = cardBase + "z-20";
+const cardClass = cardBase + "[contain-intrinsic-size:auto_120px] [content-visibility:auto]";
+
+type ToolbarState = "unbuilt" | "built" | "menuOpen";
+
 // Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
 // when its own record changes (records are replaced, never changed in place). The note text size
 // comes from the list as a CSS variable, so cards share their styles and need no settings.
 export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiSnippet }) {
-  const [menuOpen, setMenuOpen] = useState(false);
-  const [editing, setEditing] = useState(false);
-  const [editText, setEditText] = useState(snippet.content);
   // The toolbar is transparent until the pointer first comes over the card, so it is built only then:
   // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
-  const [toolbarBuilt, setToolbarBuilt] = useState(false);
+  // Its menu can only be open once it is built, so one state holds both.
+  const [toolbar, setToolbar] = useState<ToolbarState>("unbuilt");
+  const [editing, setEditing] = useState(false);
+  const [editText, setEditText] = useState(snippet.content);
+  const menuOpen = toolbar === "menuOpen";
+  const setMenuOpen = (open: boolean) => setToolbar(open ? "menuOpen" : "built");
 
   // A failed save rejects out of here, so the editor stays open with the text as typed.
   const save = async () => {
@@ -29,18 +39,14 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
 
   return (
     <li
-      onMouseEnter={() => setToolbarBuilt(true)}
-      className={
-        "group relative rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 " +
-        // Above the following cards (and their transparent toolbars) while the menu overlaps them.
-        (menuOpen ? "z-20" : "[contain-intrinsic-size:auto_120px] [content-visibility:auto]")
-      }
+      onMouseEnter={() => setToolbar((state) => (state === "unbuilt" ? "built" : state))}
+      className={menuOpen ? cardClassMenuOpen : cardClass}
     >
-      {toolbarBuilt && (
+      {toolbar !== "unbuilt" && (
         <SnippetCardToolbar
           snippet={snippet}
           menuOpen={menuOpen}
-          onMenuToggle={() => setMenuOpen((open) => !open)}
+          onMenuToggle={() => setToolbar((state) => (state === "menuOpen" ? "built" : "menuOpen"))}
           onMenuClose={() => setMenuOpen(false)}
           onEdit={() => {
             setEditing(true);
@@ -59,10 +65,11 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
 
       {snippet.tags.length > 0 && (
         <ul className="mt-3 flex flex-wrap gap-2">
-          {/* Stored tags text is split as it is, so a name may come twice: key by place. */}
+          {/* Stored tags text is split as it is, so a name may come twice: key by place. One string
+              child becomes the chip's text directly, with no separate text nodes to build. */}
           {snippet.tags.map((name, index) => (
             <li key={index} className="rounded-full bg-primary/10 px-2.5 py-1 text-[10px] text-primary">
-              #{name}
+              {`#${name}`}
             </li>
           ))}
         </ul>

@@ -72,6 +72,9 @@ describe("sidebar counts and tag list", () => {
     expect([counts.all, counts.todo, counts.favorite]).toEqual([2, 1, 1]);
     expect(Object.fromEntries(counts.byFolder)).toEqual({ f1: 1 });
     expect(Object.fromEntries(counts.byTag)).toEqual({ alpha: 2, beta: 1 });
+    // A name that a stored tags text repeats still counts once for its snippet.
+    const repeated = countSnippets([snippet("r", { tags: ["x", "x", "y"] }), snippet("s", { tags: ["x"] })]);
+    expect(Object.fromEntries(repeated.byTag)).toEqual({ x: 2, y: 1 });
   });
 
   it("lists known tags and tags of active snippets once, in the language's order", () => {

@@ -60,8 +60,11 @@ export function countSnippets(active: readonly UiSnippet[]): SidebarCounts {
     if (isOpenTodo(snippet)) counts.todo += 1;
     if (snippet.isFavorite) counts.favorite += 1;
     if (snippet.folderId !== null) increment(counts.byFolder, snippet.folderId);
-    // A snippet's tags hold no repeats, but count a name once per snippet all the same.
-    for (const name of new Set(snippet.tags)) increment(counts.byTag, name);
+    // A snippet's tags hold no repeats, but count a name once per snippet all the same. Most hold
+    // one tag at most, and this runs over every snippet at every sidebar render: no set for those.
+    const { tags } = snippet;
+    if (tags.length === 1) increment(counts.byTag, tags[0]);
+    else if (tags.length > 1) for (const name of new Set(tags)) increment(counts.byTag, name);
   }
   return counts;
 }
@@ -70,5 +73,17 @@ export function countSnippets(active: readonly UiSnippet[]): SidebarCounts {
 export function buildTagList(tags: readonly UiTag[], active: readonly UiSnippet[], language: string): string[] {
   const names = new Set<string>(tags.map((tag) => tag.name));
   for (const snippet of active) for (const name of snippet.tags) names.add(name);
-  return [...names].sort((a, b) => a.localeCompare(b, language));
+  return [...names].sort(collatorFor(language).compare);
+}
+
+// localeCompare with a locale sets up a collator at every call; one per language, made once, sorts
+// the same way (default options) without that cost.
+const collators = new Map<string, Intl.Collator>();
+function collatorFor(language: string): Intl.Collator {
+  let collator = collators.get(language);
+  if (!collator) {
+    collator = new Intl.Collator(language);
+    collators.set(language, collator);
+  }
+  return collator;
 }
