@@ -3,21 +3,16 @@
 // time since QUILLNEST_BENCH_T0_NS. Default web context, no custom scheme, no database.
 
 #include <gtk/gtk.h>
-#include <time.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_clock.h"
+
 namespace {
 
-double ms_since_start() {
-  const char* t0 = std::getenv("QUILLNEST_BENCH_T0_NS");
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const double now_ns = double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-  return t0 ? (now_ns - std::strtod(t0, nullptr)) / 1e6 : -1;
-}
+using quillnest::bench::ms_since_start;
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer) {

@@ -7,8 +7,6 @@
 // sends each call as soon as the previous answer arrives, so the time between two arrivals on
 // the main thread is one whole round trip (page -> shell -> command -> shell -> page).
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,18 +17,13 @@
 
 #include "app/builder.h"
 #include "app/context_thread.h"
+#include "bench_clock.h"
 #include "platform/gtk/shell.h"
 #include "records/json_value.h"
 
 namespace {
 
-double ms_since_start() {
-  const char* t0 = std::getenv("QUILLNEST_BENCH_T0_NS");
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const double now_ns = double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-  return t0 ? (now_ns - std::strtod(t0, nullptr)) / 1e6 : -1;
-}
+using quillnest::bench::ms_since_start;
 
 }  // namespace
 
