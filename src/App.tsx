@@ -1,24 +1,17 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
-import { SidebarDivider } from "./screens/frame/SidebarDivider";
-import { clampSidebarWidth, loadSidebarWidth, saveSidebarWidth } from "./screens/frame/sidebarWidth";
-import { QuickSaveBox } from "./screens/snippets/QuickSaveBox";
-import { SnippetList } from "./screens/snippets/SnippetList";
-import { SnippetsHeader } from "./screens/snippets/SnippetsHeader";
-import { SnippetsSidebar } from "./screens/snippets/SnippetsSidebar";
+import type { DiscoverySection, Theme } from "./screens/frame/screenTable";
+import { screens } from "./screens/screens";
 import { useSnippetStore } from "./store";
 
-export type Theme = "light" | "dark";
-
+/** The frame: the rail, and the screen of the current view with what outlives a change of view. */
 export function App() {
-  // Never stored: every start is light. The settings screen, not built yet, will change it.
-  const [theme] = useState<Theme>("light");
+  // Never stored: every start is light.
+  const [theme, setTheme] = useState<Theme>("light");
   const [search, setSearch] = useState("");
   const [view, setView] = useState<AppView>("snippets");
-  const [sidebarWidth, setSidebarWidth] = useState(loadSidebarWidth);
-  const [dragging, setDragging] = useState(false);
-  const containerRef = useRef<HTMLDivElement>(null);
+  const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
 
   useLayoutEffect(() => {
     document.documentElement.setAttribute("data-theme", theme);
@@ -29,63 +22,18 @@ export function App() {
     void useSnippetStore.getState().init();
   }, []);
 
-  useEffect(() => {
-    saveSidebarWidth(sidebarWidth);
-  }, [sidebarWidth]);
-
-  const fitToContainer = useCallback((width: (current: number) => number) => {
-    const container = containerRef.current;
-    if (!container) return;
-    const bounds = container.getBoundingClientRect();
-    setSidebarWidth((current) => clampSidebarWidth(width(current), bounds.width));
-  }, []);
-
-  useLayoutEffect(() => {
-    const fit = () => fitToContainer((current) => current);
-    fit();
-    window.addEventListener("resize", fit);
-    return () => window.removeEventListener("resize", fit);
-  }, [fitToContainer]);
-
-  useEffect(() => {
-    if (!dragging) return;
-    const body = document.body.style;
-    body.cursor = "col-resize";
-    body.userSelect = "none";
-    const follow = (event: MouseEvent) => {
-      const left = containerRef.current?.getBoundingClientRect().left ?? 0;
-      fitToContainer(() => event.clientX - left);
-    };
-    const stop = () => setDragging(false);
-    window.addEventListener("mousemove", follow);
-    window.addEventListener("mouseup", stop);
-    return () => {
-      body.cursor = "";
-      body.userSelect = "";
-      window.removeEventListener("mousemove", follow);
-      window.removeEventListener("mouseup", stop);
-    };
-  }, [dragging, fitToContainer]);
-
+  const Screen = screens[view];
   return (
     <div className="flex h-full bg-background text-foreground">
       <AppRail activeView={view} onChange={setView} />
-      {view === "snippets" ? (
-        <div ref={containerRef} className="flex min-h-0 min-w-0 flex-1">
-          <div className="shrink-0" style={{ width: sidebarWidth }}>
-            <SnippetsSidebar search={search} onSearchChange={setSearch} />
-          </div>
-          <SidebarDivider active={dragging} onStart={() => setDragging(true)} />
-          <main className="flex min-h-0 min-w-0 flex-1 flex-col">
-            <SnippetsHeader />
-            <SnippetList search={search} />
-            <QuickSaveBox />
-          </main>
-        </div>
-      ) : (
-        // The archive, discovery and settings screens are not part of this build yet.
-        <main className="min-w-0 flex-1" />
-      )}
+      <Screen
+        search={search}
+        onSearchChange={setSearch}
+        theme={theme}
+        onThemeChange={setTheme}
+        discoverySection={discoverySection}
+        onDiscoverySectionChange={setDiscoverySection}
+      />
     </div>
   );
 }

@@ -78,6 +78,18 @@ describe("application frame", () => {
     expect(localStorage.getItem(sidebarWidthStorageKey)).toBe("340");
   });
 
+  it("fits the width again when the snippets screen comes back after a resize on another view", async () => {
+    localStorage.setItem(sidebarWidthStorageKey, "420");
+    const resize = layoutPage(1120);
+    const { user } = await renderApp();
+    expect(sidebarBox().style.width).toBe("420px");
+    await user.click(screen.getByRole("button", { name: "Settings" }));
+    resize(780); // no snippets row while settings is shown
+    await user.click(screen.getByRole("button", { name: "Snippets" }));
+    expect(sidebarBox().style.width).toBe("340px");
+    expect(localStorage.getItem(sidebarWidthStorageKey)).toBe("340");
+  });
+
   it("follows a drag of the divider within bounds and ends it on release", async () => {
     layoutPage(1120);
     await renderApp();
