@@ -180,6 +180,38 @@ describe("snippets workspace in the browser", { skip: harnessBinary ? false : "q
     await session.harness.stop();
   });
 
+  test("text typed while a slow save is in flight stays in the box", journey, async () => {
+    const session = freshHarness();
+    const harness = session.harness;
+    let answerSaves;
+    const savesMayAnswer = new Promise((resolve) => (answerSaves = resolve));
+    // A bridge whose saves answer only when the test says so, as a busy database would.
+    session.harness = {
+      call: async (name, args) => {
+        if (name === "upsert_snippet") await savesMayAnswer;
+        return harness.call(name, args);
+      },
+      stop: () => harness.stop(),
+    };
+    const { chromium, page } = await openPage(session);
+    const ws = workspace(page);
+
+    await ws.quickSave.fill("first note");
+    await ws.quickSave.press("Shift+Enter");
+    await ws.quickSave.press("End");
+    await ws.quickSave.pressSequentially(" and the next one");
+    answerSaves();
+    await ws.card("first note").waitFor();
+    await eventually(() => ws.quickSave.inputValue(), " and the next one");
+    await ws.quickSave.press("Shift+Enter");
+    await eventually(() => ws.quickSave.inputValue(), "");
+    await eventually(() => ws.cardTexts(), ["and the next one", "first note"]);
+    const stored = await harness.call("list_snippets", {});
+    assert.deepEqual(stored.ok.map((snippet) => snippet.content).sort(), ["and the next one", "first note"]);
+    await chromium.close();
+    await session.harness.stop();
+  });
+
   test("screenshots of the workspace in the light and the dark theme", journey, async () => {
     const session = freshHarness();
     const { chromium, page } = await openPage(session);

@@ -1,6 +1,7 @@
-import { fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
+import { textAfterSave } from "./QuickSaveBox";
 import { collectUnhandledRejections, renderApp } from "../testing/renderApp";
 
 const box = () => screen.getByPlaceholderText("Type a snippet to save here, supports #tags...");
@@ -75,6 +76,29 @@ describe("quick-save box", () => {
     expect(reasons).toEqual(["database is locked"]);
     expect(box()).toHaveValue("keep me");
     expect(saved()).toEqual([]);
+  });
+
+  it("keeps what was typed while the save was in flight and removes only the sent text", async () => {
+    const { user, bridge } = await renderApp();
+    const release = bridge.hold("upsert_snippet");
+    await user.type(box(), "first{Shift>}{Enter}{/Shift}");
+    await user.type(box(), "{Enter}second");
+    await act(release);
+    expect(saved()).toEqual(["first"]);
+    expect(box()).toHaveValue("\nsecond");
+  });
+
+  it.each([
+    // box when the save answered, text sent, box afterwards
+    ["note", "note", ""],
+    ["\n note \n", "note", ""],
+    ["note and more", "note", " and more"],
+    ["  note\nmore", "note", "\nmore"],
+    ["", "note", ""],
+    ["changed note", "note", "changed note"],
+    ["not", "note", "not"],
+  ])("the box holding %j after %j was saved keeps %j", (current, sent, left) => {
+    expect(textAfterSave(current, sent)).toBe(left);
   });
 
   it("shows the fixed header label whatever the selection", async () => {

@@ -10,6 +10,17 @@ export function isSendChord(event: { key: string; shiftKey: boolean }, sendShort
   return event.key === "Enter" && event.shiftKey === (sendShortcut === "shift-enter");
 }
 
+/**
+ * What the box holds once `sent` has been saved, given what it holds now: the text typed after
+ * the sent text, or everything when the sent text was changed meanwhile, so no typing is lost.
+ */
+export function textAfterSave(current: string, sent: string): string {
+  const start = current.length - current.trimStart().length;
+  if (!current.startsWith(sent, start)) return current;
+  const rest = current.slice(start + sent.length);
+  return rest.trim() === "" ? "" : rest;
+}
+
 /** The box at the bottom of the snippets screen: the one place where new snippets are written. */
 export function QuickSaveBox() {
   const { t } = useI18n();
@@ -18,12 +29,13 @@ export function QuickSaveBox() {
   const [text, setText] = useState("");
   const blank = text.trim() === "";
 
-  // A failed save rejects out of here before the box is emptied, so the text stays for a retry.
+  // A failed save rejects out of here before the box is changed, so the text stays for a retry.
+  // The user may go on typing while the save is in flight: only the sent text leaves the box.
   const send = async () => {
     const content = text.trim();
     if (content === "") return;
     await addSnippetFromText(content);
-    setText("");
+    setText((current) => textAfterSave(current, content));
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
