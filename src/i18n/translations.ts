@@ -1,6 +1,6 @@
 // The three dictionaries. Every dictionary holds the same keys in the same order; a text is
 // plain text, "{name}" marks a placeholder and "\n" a line break.
-import { defaultSecondaryPassword } from "../settings/defaultPassword";
+import { defaultSecondaryPassword } from "../settings/buildSettings";
 
 const en = {
   // Rail

@@ -1,4 +1,4 @@
-import { defaultSecondaryPassword } from "./defaultPassword";
+import { defaultSecondaryPassword } from "./buildSettings";
 import { digestPassword, isPasswordPair, newSalt } from "./password";
 
 export const textSizeOptions = [12, 14, 16, 18, 20, 22, 24] as const;

@@ -13,4 +13,4 @@ export {
   type AppSettings,
   type SendShortcut,
 } from "./appSettings";
-export { defaultSecondaryPassword } from "./defaultPassword";
+export { aboutPageUrl, defaultSecondaryPassword } from "./buildSettings";

@@ -40,12 +40,12 @@ describe("application frame", () => {
     expect(within(rail).getByText("QN")).toBeInTheDocument();
   });
 
-  it("shows an empty main column for the other views and keeps the search text across a visit", async () => {
+  it("mounts the chosen view's screen in place of the snippets screen and keeps the search text", async () => {
     const { user } = await renderApp();
     await user.type(screen.getByPlaceholderText("Search snippets..."), "draft");
     await user.click(screen.getByRole("button", { name: "Settings" }));
     expect(screen.queryByRole("complementary")).toBeNull();
-    expect(screen.getByRole("main")).toBeEmptyDOMElement();
+    expect(screen.getByRole("main")).toHaveTextContent("Theme Mode");
     expect(screen.getByRole("button", { name: "Settings" })).toHaveAttribute("aria-current", "page");
     await user.click(screen.getByRole("button", { name: "Snippets" }));
     expect(screen.getByPlaceholderText("Search snippets...")).toHaveValue("draft");
