@@ -15,6 +15,10 @@ def free_port():
         return s.getsockname()[1]
 
 
+# The key under which WebDriver names an element reference.
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+
 class WebDriverError(Exception):
     pass
 
@@ -79,6 +83,18 @@ class Driver:
 
     def navigate(self, url):
         return self._session("POST", "/url", {"url": url})
+
+    def find(self, selector):
+        """The reference of the first element matching the CSS selector."""
+        return self._session("POST", "/element", {"using": "css selector", "value": selector})
+
+    def click(self, element):
+        """A real click on the element, which counts as a user's action."""
+        self._session("POST", f"/element/{element[ELEMENT]}/click", {})
+
+    def switch_to_frame(self, element=None):
+        """Runs later scripts in the frame of the given iframe element, or in the top frame."""
+        self._session("POST", "/frame", {"id": element})
 
     def run(self, script, *args):
         """Runs an async script: its last argument is the callback taking the result."""

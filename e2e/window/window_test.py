@@ -5,12 +5,14 @@ program as shipped, and a WebDriver-enabled build of it for the page-side checks
 """
 
 import argparse
+import http.server
 import os
 import shutil
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -20,6 +22,9 @@ from webdriver import Driver, invoke  # noqa: E402
 BIN = None
 WEBDRIVER_BIN = None
 SETUP_FAILED = "Failed to setup app: error encountered during setup hook: "
+# A 1 x 1 PNG, as the avatar is stored.
+PIXEL = ("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGA"
+         "hKmMIQAAAABJRU5ErkJggg==")
 
 
 def wait_until(check, timeout=15, what="condition"):
@@ -61,6 +66,37 @@ def wm_state(window):
 def active_window():
     value = x("xdotool", "getactivewindow")
     return value and str(int(value))
+
+
+class LoopbackServer:
+    """A local web server that any page could reach but ours must not; counts its requests."""
+
+    def __init__(self):
+        counter = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                counter.requests += 1
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+                self.wfile.write(b"reached")
+
+            def log_message(self, *args):
+                pass
+
+        self.requests = 0
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/probe"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 class Home:
@@ -285,6 +321,81 @@ class PageTest(unittest.TestCase):
         time.sleep(0.5)
         handles = self.driver._session("GET", "/window/handles")
         self.assertEqual(len(handles), 1)
+
+
+    def test_content_policy_keeps_the_page_to_its_own_origin(self):
+        with LoopbackServer() as server:
+            result = self.driver.run(
+                """const [url, done] = arguments;
+                fetch(url).then((r) => done('answered ' + r.status), () => done('refused'));""",
+                server.url)
+            self.assertEqual((result, server.requests), ("refused", 0))
+        # Inline scripts and style attributes in markup are refused as well.
+        self.assertEqual(self.driver.eval(
+            """const script = document.createElement('script');
+            script.textContent = 'window.inlineRan = true;';
+            document.body.append(script);
+            const probe = document.createElement('div');
+            probe.setAttribute('style', 'width: 123px');
+            document.body.append(probe);
+            const refused = [!window.inlineRan, probe.style.width === ''];
+            script.remove();
+            probe.remove();
+            return refused;"""), [True, True])
+
+    def test_page_works_under_the_content_policy(self):
+        self.driver.eval("""window.violations = [];
+            document.addEventListener('securitypolicyviolation',
+              (event) => violations.push(event.effectiveDirective + ' ' + event.blockedURI));""")
+        # Every screen of the rail, then back to the snippets.
+        rail = self.driver.eval("""const found = [];
+            for (const button of [...document.querySelectorAll('nav button'), document.querySelector('nav button')]) {
+              button.click();
+              found.push(!!document.querySelector('main'));
+            }
+            return found;""")
+        self.assertTrue(len(rail) >= 5 and all(rail), rail)
+        # The style sheet applies (the rail is 80 px wide) and the page's own facilities work.
+        result = self.driver.run(
+            """const [pixel, done] = arguments;
+            const image = (src) => new Promise((resolve) => {
+              const img = new Image();
+              img.onload = () => resolve(img.naturalWidth);
+              img.onerror = () => resolve('refused');
+              img.src = src;
+            });
+            const canvas = document.createElement('canvas');
+            canvas.width = canvas.height = 2;
+            const blob = new Promise((resolve) => canvas.toBlob(resolve));
+            localStorage.setItem('quillnest.e2e-policy', 'stored');
+            Promise.all([
+              getComputedStyle(document.querySelector('nav')).width,
+              localStorage.getItem('quillnest.e2e-policy'),
+              image(pixel),
+              blob.then((b) => image(URL.createObjectURL(b))),
+            ]).then(done);""", PIXEL)
+        self.assertEqual(result, ["80px", "stored", 1, 2])
+        # The clipboard, written on a click as the cards' copy buttons do.
+        self.driver.eval("""const button = document.createElement('button');
+            button.id = 'e2e-copy';
+            button.textContent = 'copy';
+            button.style.cssText = 'position: fixed; left: 0; top: 0; z-index: 99';
+            button.addEventListener('click', () => navigator.clipboard.writeText('copied')
+              .then(() => 'written', String).then((outcome) => { window.copied = outcome; }));
+            document.body.append(button);""")
+        self.driver.click(self.driver.find("#e2e-copy"))
+        self.assertEqual(self.driver.wait_for("return window.copied"), "written")
+        self.assertEqual(self.driver.eval("return window.violations"), [])
+        # The avatar, stored as a data address, shows in the rail after a reload.
+        self.driver.eval("""const key = 'quillnest.app-settings';
+            const stored = JSON.parse(localStorage.getItem(key) || '{}');
+            localStorage.setItem(key, JSON.stringify({ ...stored, avatar: arguments[0] }));
+            setTimeout(() => location.reload(), 0);""", PIXEL)
+        self.driver.wait_for("return !!document.querySelector('nav img')?.complete")
+        self.assertEqual(self.driver.eval("return document.querySelector('nav img').naturalWidth"), 1)
+        self.driver.eval("""const key = 'quillnest.app-settings';
+            const stored = JSON.parse(localStorage.getItem(key));
+            localStorage.setItem(key, JSON.stringify({ ...stored, avatar: '' }));""")
 
 
 class LocalStorageTest(unittest.TestCase):

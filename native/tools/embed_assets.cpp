@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kMissingPage = R"html(<!doctype html>
 <html lang="en">
   <head><meta charset="UTF-8" /><title>Quillnest</title></head>
-  <body style="font-family: sans-serif; margin: 3rem">
+  <body>
     <h1>Quillnest</h1>
     <p>The page was not built. Run <code>scripts/build</code>, which builds the page before the
     program.</p>

@@ -10,6 +10,16 @@ namespace quillnest::app {
 inline constexpr std::string_view kAppScheme = "quillnest";
 inline constexpr std::string_view kAppOrigin = "quillnest://app";
 
+// The content security policy of every response under the app scheme: the page may load only
+// its own scripts, style sheets and images (and images from data: and blob: addresses, such as
+// the avatar), and reach nothing but its own origin; no frames, objects, base or form targets.
+// Inline scripts and style elements are refused; style properties set from script are not.
+inline constexpr std::string_view kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
+    "font-src 'self'; connect-src 'self'; frame-src 'none'; child-src 'none'; "
+    "worker-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+    "frame-ancestors 'none'";
+
 // The address of an asset of the page: "quillnest://app/" + page.
 std::string app_url(std::string_view page);
 

@@ -18,6 +18,8 @@ void finish(WebKitURISchemeRequest* request, std::string bytes, const char* mime
   // The page's own fetches see the type only as a header.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", mime_type);
+  const std::string policy(app::kContentSecurityPolicy);
+  soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
