@@ -23,6 +23,7 @@ const en = {
   createTag: "Create tag",
   newTag: "New tag",
   noTags: "No tags yet",
+  resizeSidebar: "Resize snippets sidebar",
   // Discovery
   discovery: "Discovery",
   discoveryIntro:
@@ -137,6 +138,7 @@ const en = {
   archiveRestore: "Restore",
   archiveDeletePermanently: "Delete Permanently",
   archiveActionSuccess: "Operation succeeded",
+  moreActions: "More actions",
   // Card editor and list states
   snippetCancel: "Cancel",
   snippetSave: "Save",
@@ -209,6 +211,7 @@ const zhCN: Dictionary = {
   createTag: "新建标签",
   newTag: "新标签",
   noTags: "暂无标签",
+  resizeSidebar: "调整片段侧栏宽度",
   discovery: "发现",
   discoveryIntro: "把灵感、收藏的内容和知识入口汇聚在一起，打造一个为探索而生的空间。",
   books: "书籍",
@@ -305,6 +308,7 @@ const zhCN: Dictionary = {
   archiveRestore: "恢复",
   archiveDeletePermanently: "永久删除",
   archiveActionSuccess: "操作成功",
+  moreActions: "更多操作",
   snippetCancel: "取消",
   snippetSave: "保存",
   loadingSnippets: "正在加载片段...",
@@ -364,6 +368,7 @@ const jaJP: Dictionary = {
   createTag: "タグを作成",
   newTag: "新しいタグ",
   noTags: "タグはまだありません",
+  resizeSidebar: "スニペットのサイドバーの幅を変更",
   discovery: "ディスカバリー",
   discoveryIntro: "アイデア、保存したもの、知識への入り口を、探索のための空間にひとつにまとめます。",
   books: "書籍",
@@ -463,6 +468,7 @@ const jaJP: Dictionary = {
   archiveRestore: "復元",
   archiveDeletePermanently: "完全に削除",
   archiveActionSuccess: "操作成功",
+  moreActions: "その他の操作",
   snippetCancel: "キャンセル",
   snippetSave: "保存",
   loadingSnippets: "スニペットを読み込み中...",

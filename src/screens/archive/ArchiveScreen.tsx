@@ -1,5 +1,9 @@
-import type { ScreenProps } from "../frame/screenTable";
+import { ArchiveView } from "./ArchiveView";
 
-export function ArchiveScreen(_props: ScreenProps) {
-  return <main className="min-w-0 flex-1" />;
+export function ArchiveScreen() {
+  return (
+    <main className="min-h-0 min-w-0 flex-1">
+      <ArchiveView />
+    </main>
+  );
 }

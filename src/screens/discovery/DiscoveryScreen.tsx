@@ -1,5 +1,14 @@
 import type { ScreenProps } from "../frame/screenTable";
+import { DiscoveryNav } from "./DiscoveryNav";
+import { DiscoveryView } from "./DiscoveryView";
 
-export function DiscoveryScreen(_props: ScreenProps) {
-  return <main className="min-w-0 flex-1" />;
+export function DiscoveryScreen({ discoverySection, onDiscoverySectionChange }: ScreenProps) {
+  return (
+    <>
+      <DiscoveryNav activeSection={discoverySection} onSectionChange={onDiscoverySectionChange} />
+      <main className="min-h-0 min-w-0 flex-1">
+        <DiscoveryView activeSection={discoverySection} />
+      </main>
+    </>
+  );
 }

@@ -1,3 +1,5 @@
+import { useI18n } from "../../i18n";
+
 interface SidebarDividerProps {
   /** True while a drag is under way: the line keeps the accent colour. */
   active: boolean;
@@ -6,10 +8,11 @@ interface SidebarDividerProps {
 
 /** The 12-pixel handle between the snippets sidebar and the main column; mouse only. */
 export function SidebarDivider({ active, onStart }: SidebarDividerProps) {
+  const { t } = useI18n();
   return (
     <button
       type="button"
-      aria-label="Resize snippets sidebar"
+      aria-label={t("resizeSidebar")}
       onMouseDown={onStart}
       className="group relative w-3 shrink-0 cursor-col-resize bg-transparent"
     >

@@ -1,0 +1,98 @@
+import { Inbox, Trash2 } from "lucide-react";
+import { useCallback, useMemo, useState, type CSSProperties } from "react";
+import { useI18n } from "../../i18n";
+import { useAppSettings } from "../../settings";
+import { useSnippetStore } from "../../store";
+import { ArchiveCard, type ArchiveAction } from "./ArchiveCard";
+import { ArchiveEmptyState } from "./ArchiveEmptyState";
+import { archivedEntries, recycledEntries, type ArchiveTab } from "./archiveSelection";
+import { ArchiveSuccessNotice } from "./ArchiveSuccessNotice";
+import { useSuccessNotice } from "./useSuccessNotice";
+
+const tabClass = "rounded-full px-3 py-1.5 text-sm font-semibold transition-colors duration-150 ";
+const tabClassSelected = tabClass + "bg-[#d1fae5] text-[#047857]";
+const tabClassOther = tabClass + "text-foreground/70 hover:bg-black/5";
+
+/** The archived snippets and the recycle bin, with the two ways out of each. */
+export function ArchiveView() {
+  const { t } = useI18n();
+  const { textSize } = useAppSettings();
+  const snippets = useSnippetStore((state) => state.snippets);
+  const [tab, setTab] = useState<ArchiveTab>("archive");
+  // One open menu, by snippet id: it survives a change of tab and shows again with its card.
+  const [openMenu, setOpenMenu] = useState<string | null>(null);
+  const notice = useSuccessNotice();
+
+  const archived = useMemo(() => archivedEntries(snippets), [snippets]);
+  const recycled = useMemo(() => recycledEntries(snippets), [snippets]);
+  const entries = tab === "archive" ? archived : recycled;
+
+  const toggleMenu = useCallback((id: string) => setOpenMenu((open) => (open === id ? null : id)), []);
+  const { announce } = notice;
+  const runAction = useCallback(
+    (id: string, action: ArchiveAction) => {
+      // A rejection leaves the menu open and shows nothing; it is left to the page's uncaught handler.
+      void useSnippetStore
+        .getState()
+        [action](id)
+        .then(() => {
+          setOpenMenu((open) => (open === id ? null : open));
+          announce();
+        });
+    },
+    [announce],
+  );
+
+  const tabs: { key: ArchiveTab; label: string }[] = [
+    { key: "archive", label: t("archiveTabArchived") },
+    { key: "recycle", label: t("archiveTabRecycleBin") },
+  ];
+
+  return (
+    <div className="h-full overflow-y-auto p-6">
+      <div className="mx-auto max-w-4xl">
+        <div role="tablist" className="mb-5 flex gap-2">
+          {tabs.map((item) => (
+            <button
+              key={item.key}
+              type="button"
+              role="tab"
+              aria-selected={item.key === tab}
+              onClick={() => setTab(item.key)}
+              className={item.key === tab ? tabClassSelected : tabClassOther}
+            >
+              {item.label}
+            </button>
+          ))}
+        </div>
+        <p className="mb-6 rounded-2xl bg-black/10 px-4 py-3 text-center text-sm text-foreground/70">
+          {t(tab === "archive" ? "archiveNotice" : "recycleNotice")}
+        </p>
+        <div role="tabpanel" aria-label={tabs.find((item) => item.key === tab)?.label}>
+          {entries.length === 0 ? (
+            tab === "archive" ? (
+              <ArchiveEmptyState icon={Inbox} title={t("emptyArchivedTitle")} description={t("emptyArchivedDescription")} />
+            ) : (
+              <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
+            )
+          ) : (
+            <ul className="space-y-4" style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
+              {entries.map((entry) => (
+                <ArchiveCard
+                  key={entry.snippet.id}
+                  snippet={entry.snippet}
+                  time={entry.time}
+                  tab={tab}
+                  menuOpen={openMenu === entry.snippet.id}
+                  onToggleMenu={toggleMenu}
+                  onAction={runAction}
+                />
+              ))}
+            </ul>
+          )}
+        </div>
+      </div>
+      {notice.shown !== null && <ArchiveSuccessNotice key={notice.shown} text={t("archiveActionSuccess")} />}
+    </div>
+  );
+}
