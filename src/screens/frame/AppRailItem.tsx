@@ -1,3 +1,4 @@
+import { Fragment } from "react";
 import type { LucideIcon } from "lucide-react";
 
 export type AppView = "snippets" | "discovery" | "archive" | "settings";
@@ -12,6 +13,16 @@ interface AppRailItemProps {
   item: AppRailEntry;
   active: boolean;
   onClick: () => void;
+}
+
+/** The label with a break opportunity after each "/", the only place besides blanks where it may wrap. */
+function breakAfterSlashes(label: string) {
+  return label.split(/(?<=\/)/).map((part, index) => (
+    <Fragment key={index}>
+      {index > 0 && <wbr />}
+      {part}
+    </Fragment>
+  ));
 }
 
 export function AppRailItem({ item, active, onClick }: AppRailItemProps) {
@@ -35,11 +46,12 @@ export function AppRailItem({ item, active, onClick }: AppRailItemProps) {
       </span>
       <span
         className={
-          "text-center text-[11px] font-medium leading-snug transition-colors duration-150 " +
+          // keep-all: Chinese and Japanese words stay whole instead of breaking between any two characters.
+          "break-keep text-center text-[11px] font-medium leading-snug transition-colors duration-150 " +
           (active ? "text-foreground" : "text-foreground/55")
         }
       >
-        {item.label}
+        {breakAfterSlashes(item.label)}
       </span>
     </button>
   );

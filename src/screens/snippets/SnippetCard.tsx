@@ -8,6 +8,8 @@ import { SnippetEditor } from "./SnippetEditor";
 const cardBase = "group relative rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
 // Above the following cards (and their transparent toolbars) while the menu overlaps them.
 const cardClassMenuOpen = cardBase + "z-20";
+// The text keeps clear of the hover toolbar: four 32-pixel buttons 4 apart, 12 pixels from the
+// card's edge, reach 152 pixels in; the card's 16-pixel padding plus 144 leaves 8 between them.
 const cardClass = cardBase + "[contain-intrinsic-size:auto_120px] [content-visibility:auto]";
 
 type ToolbarState = "unbuilt" | "built" | "menuOpen";
@@ -58,7 +60,7 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
       {editing ? (
         <SnippetEditor text={editText} onChange={setEditText} onCancel={cancel} onSave={() => void save()} />
       ) : (
-        <p className="whitespace-pre-wrap break-words pr-28 text-[length:var(--note-text-size)] leading-relaxed text-foreground/85">
+        <p className="whitespace-pre-wrap break-words pr-[144px] text-[length:var(--note-text-size)] leading-relaxed text-foreground/85">
           {snippet.content}
         </p>
       )}

@@ -10,8 +10,9 @@ interface SnippetEditorProps {
 /** The card's inline editor; Enter is a line break like in any text box. */
 export function SnippetEditor({ text, onChange, onCancel, onSave }: SnippetEditorProps) {
   const { t } = useI18n();
+  // Clear of the hover toolbar (see the card's text), which reaches 152 pixels in from the card's edge.
   return (
-    <div className="pr-28">
+    <div className="pr-[144px]">
       <textarea
         value={text}
         onChange={(event) => onChange(event.target.value)}

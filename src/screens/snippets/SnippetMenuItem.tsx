@@ -19,7 +19,7 @@ export function SnippetMenuItem({ icon: Icon, label, danger, onClick }: SnippetM
       }
     >
       <Icon size={12} aria-hidden="true" />
-      <span>{label}</span>
+      <span className="break-keep">{label}</span>
     </button>
   );
 }
