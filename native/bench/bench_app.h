@@ -9,6 +9,7 @@
 
 #include "db/setup.h"
 #include "platform/app.h"
+#include "runtime/runtime.h"
 #include "support/fixed_app.h"
 
 namespace quillnest::bench {
@@ -18,7 +19,7 @@ using BenchApp = testing::FixedApp;
 
 // The database set-up of one start; a benchmark cannot go on without it.
 inline void set_up_or_abort(platform::App& app) {
-  if (auto ready = db::init_database(app); !ready) {
+  if (auto ready = runtime::global().block_on(db::init_database(app)); !ready) {
     fmt::print(stderr, "set-up failed: {}\n", ready.error());
     std::abort();
   }

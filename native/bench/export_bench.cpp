@@ -18,6 +18,7 @@
 #include "export/export_command.h"
 #include "export/export_page.h"
 #include "records/row_mapping.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ struct Store {
     for (int f = 0; f < 20; ++f) {
       if (!pool->execute(
               "INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
-              {fmt::format("folder-{}", f), fmt::format("Folder <{}> & co", f), std::int64_t{f}})) {
+              {fmt::format("folder-{}", f), fmt::format("Folder <{}> & co", f), std::int64_t{f}}).wait()) {
         std::abort();
       }
     }
-    if (auto seeded = pool->execute(kSeed, {count}); !seeded) {
+    if (auto seeded = pool->execute(kSeed, {count}).wait(); !seeded) {
       fmt::print(stderr, "seeding failed: {}\n", seeded.error());
       std::abort();
     }
@@ -89,7 +90,8 @@ void BM_ExportNotesAsHtml(benchmark::State& state) {
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    auto result = html_export::export_notes_as_html(store.app, *store.pool, "en");
+    auto result = runtime::global().block_on(
+        html_export::export_notes_as_html(store.app, *store.pool, "en"));
     ours_ms += elapsed_ms(started);
     if (!result) {
       state.SkipWithError(result.error().c_str());
@@ -121,8 +123,8 @@ BENCHMARK(BM_ExportNotesAsHtml)->Arg(10000)->Unit(benchmark::kMillisecond)->UseR
 // Rendering alone, on records read beforehand.
 void BM_RenderExportPage(benchmark::State& state) {
   Store store(state.range(0));
-  auto snippets = records::collect_snippet_rows(*store.pool->fetch_all(kSnippetQuery));
-  auto folders = records::collect_folder_rows(*store.pool->fetch_all(kFolderQuery));
+  auto snippets = records::collect_snippet_rows(*store.pool->fetch_all(kSnippetQuery).wait());
+  auto folders = records::collect_folder_rows(*store.pool->fetch_all(kFolderQuery).wait());
   for (auto _ : state) {
     std::string page = html_export::render_export_page(*snippets, *folders, "en");
     benchmark::DoNotOptimize(page);

@@ -24,6 +24,7 @@
 #include "platform/app.h"
 #include "records/row_mapping.h"
 #include "records/serialize.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ const Store& store(std::size_t count) {
   sqlite3_close(db);
   {
     BenchApp app(s.dir);  // records every tag, as the first start after an upgrade would
-    if (auto ready = db::init_database(app); !ready) std::abort();
+    if (auto ready = runtime::global().block_on(db::init_database(app)); !ready) std::abort();
   }
 
   // The same statements one set-up runs, in the same order, each on its own (autocommit).
@@ -185,7 +186,7 @@ void BM_InitDatabase(benchmark::State& state) {
   for (auto _ : state) {
     const auto started = Clock::now();
     BenchApp app(s.dir);
-    auto ready = db::init_database(app);
+    auto ready = runtime::global().block_on(db::init_database(app));
     if (!ready) state.SkipWithError(ready.error().c_str());
     ours_ms += elapsed_ms(started);
   }
@@ -208,7 +209,7 @@ void BM_ListSnippets(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    auto rows = pool->fetch_all(kListSql);
+    auto rows = pool->fetch_all(kListSql).wait();
     auto snippets = records::collect_snippet_rows(std::move(*rows));
     std::string json = records::serialize_snippets(*snippets);
     bytes = json.size();
@@ -229,7 +230,7 @@ void BM_FetchAllSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
   auto pool = db::DatabasePool::open({.file = s.file});
   for (auto _ : state) {
-    auto rows = pool->fetch_all(kListSql);
+    auto rows = pool->fetch_all(kListSql).wait();
     benchmark::DoNotOptimize(rows);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -240,7 +241,7 @@ BENCHMARK(BM_FetchAllSnippets)->Arg(100000)->Unit(benchmark::kMillisecond)->UseR
 void BM_CollectAndSerializeSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
   auto pool = db::DatabasePool::open({.file = s.file});
-  auto fetched = pool->fetch_all(kListSql);
+  auto fetched = pool->fetch_all(kListSql).wait();
   for (auto _ : state) {
     state.PauseTiming();
     db::ResultSet rows = *fetched;

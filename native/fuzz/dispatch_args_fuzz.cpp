@@ -17,6 +17,7 @@
 #include "db/setup.h"
 #include "platform/app.h"
 #include "records/json_value.h"
+#include "runtime/runtime.h"
 #include "support/fixed_app.h"
 
 namespace {
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!::mkdtemp(root.data())) std::abort();
   app = new testing::FixedApp(std::filesystem::path(root) / "data",
                               std::filesystem::path(root) / "Downloads");
-  if (!db::init_database(*app)) std::abort();
+  if (!runtime::global().block_on(db::init_database(*app))) std::abort();
   return 0;
 }
 

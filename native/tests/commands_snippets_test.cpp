@@ -89,7 +89,7 @@ TEST_F(SnippetCommandsTest, TagsTextIsStoredAsSentAndItsNamesRecordedOnce) {
 TEST_F(SnippetCommandsTest, AFailingTagStatementKeepsTheRowAndTheNamesBeforeIt) {
   ASSERT_TRUE(
       pool_->execute("CREATE TRIGGER refuse_b BEFORE INSERT ON tags WHEN NEW.name = 'b' "
-                     "BEGIN SELECT RAISE(ABORT, 'no b'); END"));
+                     "BEGIN SELECT RAISE(ABORT, 'no b'); END").wait());
   EXPECT_EQ(err("upsert_snippet", snippet_args("s1", R"(,"tags":"a,b,c")")),
             "error returned from database: (code: 1811) no b");
   EXPECT_EQ(column("SELECT id FROM snippets"), std::vector<std::string>{"s1"});
@@ -128,7 +128,7 @@ TEST_F(SnippetCommandsTest, DeleteRemovesTheRowOnlyAndForgivesUnknownIds) {
 TEST_F(SnippetCommandsTest, AnUnreadableStoredRowFailsTheWholeList) {
   ASSERT_EQ(ok("upsert_snippet", snippet_args("s1", R"(,"updated_at":2)")), "null");
   ASSERT_EQ(ok("upsert_snippet", snippet_args("s2")), "null");
-  ASSERT_TRUE(pool_->execute("UPDATE snippets SET created_at = 'soon' WHERE id = 's2'"));
+  ASSERT_TRUE(pool_->execute("UPDATE snippets SET created_at = 'soon' WHERE id = 's2'").wait());
   EXPECT_EQ(err("list_snippets").rfind("error occurred while decoding column \"created_at\": ", 0),
             0u);
 }

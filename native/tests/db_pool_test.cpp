@@ -46,7 +46,7 @@ class PoolTest : public ::testing::Test {
   DatabasePool open_with_schema(PoolOptions options) {
     DatabasePool pool = open(std::move(options));
     for (const char* sql : kSchema) {
-      auto done = pool.execute(sql);
+      auto done = pool.execute(sql).wait();
       EXPECT_TRUE(done.has_value()) << done.error();
     }
     return pool;
@@ -76,7 +76,7 @@ TEST_F(PoolTest, BindsByPositionAndReturnsValuesWithTheirStorageClass) {
   auto rows = pool.fetch_all(
       "SELECT ?1 AS i, ?2 AS t, ?3 AS n, ?2 || ?1 AS joined, 1.5 AS f, X'00FF' AS b,"
       " CAST(X'61FF0062' AS TEXT) AS raw",
-      {std::int64_t{-9223372036854775807 - 1}, std::string("héllo"), std::monostate{}});
+      {std::int64_t{-9223372036854775807 - 1}, std::string("héllo"), std::monostate{}}).wait();
   ASSERT_TRUE(rows.has_value()) << rows.error();
   EXPECT_EQ(rows->columns, (std::vector<std::string>{"i", "t", "n", "joined", "f", "b", "raw"}));
   ASSERT_EQ(rows->rows.size(), 1u);
@@ -93,14 +93,14 @@ TEST_F(PoolTest, BindsByPositionAndReturnsValuesWithTheirStorageClass) {
 
 TEST_F(PoolTest, FetchReturnsRowsInOrderAndExecuteChangesTheFile) {
   DatabasePool pool = open(options());
-  ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)"));
-  for (std::int64_t n : {3, 1, 2}) ASSERT_TRUE(pool.execute("INSERT INTO t VALUES (?1)", {n}));
-  auto rows = pool.fetch_all("SELECT n FROM t ORDER BY n DESC");
+  ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
+  for (std::int64_t n : {3, 1, 2}) ASSERT_TRUE(pool.execute("INSERT INTO t VALUES (?1)", {n}).wait());
+  auto rows = pool.fetch_all("SELECT n FROM t ORDER BY n DESC").wait();
   ASSERT_TRUE(rows.has_value());
   ASSERT_EQ(rows->rows.size(), 3u);
   EXPECT_EQ(rows->rows[0][0], Value(std::int64_t{3}));
   EXPECT_EQ(rows->rows[2][0], Value(std::int64_t{1}));
-  auto empty = pool.fetch_all("SELECT n FROM t WHERE n > 10");
+  auto empty = pool.fetch_all("SELECT n FROM t WHERE n > 10").wait();
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(empty->columns, std::vector<std::string>{"n"});
   EXPECT_TRUE(empty->rows.empty());
@@ -131,11 +131,11 @@ TEST_F(PoolTest, FailuresCarrySqlitesExtendedCodeAndMessageAndLeaveTheConnection
        "error returned from database: (code: 25) column index out of range"},
   };
   for (const Case& c : cases) {
-    auto result = pool.execute(c.sql, c.binds);
+    auto result = pool.execute(c.sql, c.binds).wait();
     ASSERT_FALSE(result.has_value()) << c.sql;
     EXPECT_EQ(result.error(), c.error) << c.sql;
     // The same connection (the only one) goes on serving.
-    auto after = pool.fetch_all("SELECT count(*) FROM folders");
+    auto after = pool.fetch_all("SELECT count(*) FROM folders").wait();
     ASSERT_TRUE(after.has_value()) << after.error();
     EXPECT_EQ(after->rows[0][0], Value(std::int64_t{1}));
   }
@@ -160,7 +160,7 @@ TEST_F(PoolTest, AFileOfAnotherKindFailsAtItsFirstStatement) {
   const auto file = dir_.path() / "test.db";
   std::ofstream(file) << std::string(4096, 'x');
   DatabasePool pool = open(options());  // the foreign-key pragma reads no page
-  auto result = pool.fetch_all("SELECT name FROM sqlite_master");
+  auto result = pool.fetch_all("SELECT name FROM sqlite_master").wait();
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "error returned from database: (code: 26) file is not a database");
 }
@@ -171,7 +171,7 @@ TEST_F(PoolTest, ForeignKeysHoldOnEveryConnectionIncludingOnesOpenedAfterAnIdleC
   DatabasePool pool = open_with_schema(short_idle);
   ASSERT_TRUE(reaches(pool, 0)) << "idle connection was never closed";
 
-  auto deleted = pool.execute("DELETE FROM folders WHERE id = 'f1'");
+  auto deleted = pool.execute("DELETE FROM folders WHERE id = 'f1'").wait();
   ASSERT_FALSE(deleted.has_value());
   EXPECT_EQ(deleted.error(), kForeignKeyError);
 
@@ -179,7 +179,7 @@ TEST_F(PoolTest, ForeignKeysHoldOnEveryConnectionIncludingOnesOpenedAfterAnIdleC
   std::vector<std::future<tl::expected<ResultSet, std::string>>> checks;
   for (int i = 0; i < 5; ++i) {
     checks.push_back(std::async(std::launch::async, [&] {
-      return pool.fetch_all("SELECT foreign_keys FROM pragma_foreign_keys");
+      return pool.fetch_all("SELECT foreign_keys FROM pragma_foreign_keys").wait();
     }));
   }
   for (auto& check : checks) {
@@ -200,7 +200,7 @@ TEST_F(PoolTest, UpkeepClosesIdleConnectionsPastTheIdleTimeOutOrTheirLifetime) {
     DatabasePool pool = open(settings);
     EXPECT_TRUE(reaches(pool, 0)) << c.idle_timeout.count() << " " << c.max_lifetime.count();
     // The next statement opens a fresh connection.
-    EXPECT_TRUE(pool.execute("SELECT 1"));
+    EXPECT_TRUE(pool.execute("SELECT 1").wait());
   }
 }
 
@@ -211,7 +211,7 @@ TEST_F(PoolTest, SixStatementsAtOnceRunFiveAndTheSixthWaitsForAConnection) {
   std::vector<std::future<bool>> statements;
   for (int i = 0; i < 6; ++i) {
     statements.push_back(std::async(std::launch::async, [&] {
-      const bool ok = pool.fetch_all("SELECT count(*) FROM folders").has_value();
+      const bool ok = pool.fetch_all("SELECT count(*) FROM folders").wait().has_value();
       ++finished;
       return ok;
     }));
@@ -233,10 +233,10 @@ TEST_F(PoolTest, ARequestWithoutAConnectionPastTheAcquireTimeOutFails) {
   std::vector<std::future<tl::expected<ResultSet, std::string>>> busy;
   for (int i = 0; i < 5; ++i) {
     busy.push_back(std::async(std::launch::async,
-                              [&] { return pool.fetch_all("SELECT count(*) FROM folders"); }));
+                              [&] { return pool.fetch_all("SELECT count(*) FROM folders").wait(); }));
   }
   ASSERT_TRUE(reaches(pool, 5));
-  auto sixth = pool.fetch_all("SELECT 1");
+  auto sixth = pool.fetch_all("SELECT 1").wait();
   ASSERT_FALSE(sixth.has_value());
   EXPECT_EQ(sixth.error(), "pool timed out while waiting for an open connection");
   lock.release();
@@ -247,24 +247,24 @@ TEST_F(PoolTest, WaitingRequestsAreServedInArrivalOrder) {
   PoolOptions one = options();
   one.max_connections = 1;
   DatabasePool pool = open(one);
-  ASSERT_TRUE(pool.execute("CREATE TABLE arrivals (name TEXT)"));
+  ASSERT_TRUE(pool.execute("CREATE TABLE arrivals (name TEXT)").wait());
   std::vector<std::future<bool>> requests;
   {
     ExclusiveLockHolder lock(dir_.path() / "test.db");
     // The first request holds the only connection, waiting for the lock.
     requests.push_back(std::async(std::launch::async, [&] {
-      return pool.execute("INSERT INTO arrivals VALUES ('first')").has_value();
+      return pool.execute("INSERT INTO arrivals VALUES ('first')").wait().has_value();
     }));
     std::this_thread::sleep_for(100ms);
     for (const char* name : {"a", "b", "c"}) {
       requests.push_back(std::async(std::launch::async, [&pool, name] {
-        return pool.execute("INSERT INTO arrivals VALUES (?1)", {std::string(name)}).has_value();
+        return pool.execute("INSERT INTO arrivals VALUES (?1)", {std::string(name)}).wait().has_value();
       }));
       std::this_thread::sleep_for(50ms);
     }
   }
   for (auto& request : requests) EXPECT_TRUE(request.get());
-  auto rows = pool.fetch_all("SELECT name FROM arrivals ORDER BY rowid");
+  auto rows = pool.fetch_all("SELECT name FROM arrivals ORDER BY rowid").wait();
   ASSERT_TRUE(rows.has_value());
   std::vector<Value> names;
   for (const auto& row : rows->rows) names.push_back(row[0]);
@@ -280,7 +280,7 @@ TEST_F(PoolTest, AnotherProcessHoldingTheLockBrieflyOnlyDelaysAStatement) {
     std::this_thread::sleep_for(700ms);
     lock.release();
   });
-  auto inserted = pool.execute("INSERT INTO folders (id, name) VALUES ('f2', 'Home')");
+  auto inserted = pool.execute("INSERT INTO folders (id, name) VALUES ('f2', 'Home')").wait();
   const auto waited = std::chrono::steady_clock::now() - started;
   releaser.join();
   ASSERT_TRUE(inserted.has_value()) << inserted.error();
@@ -291,26 +291,26 @@ TEST_F(PoolTest, AnotherProcessHoldingTheLockPastTheBusyTimeOutMakesTheStatement
   DatabasePool pool = open_with_schema(options());  // the program's 5 s busy time-out
   ExclusiveLockHolder lock(dir_.path() / "test.db");
   const auto started = std::chrono::steady_clock::now();
-  auto inserted = pool.execute("INSERT INTO folders (id, name) VALUES ('f2', 'Home')");
+  auto inserted = pool.execute("INSERT INTO folders (id, name) VALUES ('f2', 'Home')").wait();
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(inserted.has_value());
   EXPECT_EQ(inserted.error(), "error returned from database: (code: 5) database is locked");
   EXPECT_GE(waited, 4900ms);
   lock.release();
-  EXPECT_TRUE(pool.execute("INSERT INTO folders (id, name) VALUES ('f2', 'Home')"));
+  EXPECT_TRUE(pool.execute("INSERT INTO folders (id, name) VALUES ('f2', 'Home')").wait());
 }
 
 TEST_F(PoolTest, HandlesAreSafeToShareAcrossThreadsAndToDropInAnyOrder) {
   for (int round = 0; round < 4; ++round) {
     std::optional<DatabasePool> pool = open(options());
     if (round == 0) {
-      ASSERT_TRUE(pool->execute("CREATE TABLE t (n INTEGER)"));
+      ASSERT_TRUE(pool->execute("CREATE TABLE t (n INTEGER)").wait());
     }
     std::vector<std::thread> users;
     for (int t = 0; t < 6; ++t) {
       users.emplace_back([copy = *pool, t] {
         for (std::int64_t i = 0; i < 4; ++i) {
-          auto done = copy.execute("INSERT INTO t VALUES (?1)", {t * 100 + i});
+          auto done = copy.execute("INSERT INTO t VALUES (?1)", {t * 100 + i}).wait();
           EXPECT_TRUE(done.has_value()) << done.error();
         }
       });
@@ -319,7 +319,7 @@ TEST_F(PoolTest, HandlesAreSafeToShareAcrossThreadsAndToDropInAnyOrder) {
     for (auto& user : users) user.join();
   }
   DatabasePool pool = open(options());
-  auto count = pool.fetch_all("SELECT count(*) FROM t");
+  auto count = pool.fetch_all("SELECT count(*) FROM t").wait();
   ASSERT_TRUE(count.has_value());
   EXPECT_EQ(count->rows[0][0], Value(std::int64_t{4 * 6 * 4}));
 }

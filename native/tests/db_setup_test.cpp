@@ -12,6 +12,7 @@
 #include "db/pool.h"
 #include "db/setup.h"
 #include "platform/linux/linux_app.h"
+#include "runtime/runtime.h"
 #include "support/temp_dir.h"
 
 namespace quillnest::db {
@@ -101,7 +102,7 @@ class SetupTest : public ::testing::Test {
 
   // One start of the program: set-up on a fresh application.
   tl::expected<void, std::string> start(platform::linuxos::LinuxApp& app) {
-    return init_database(app);
+    return runtime::global().block_on(init_database(app));
   }
 
   std::vector<std::string> snippet_columns() const {
@@ -156,7 +157,7 @@ TEST_F(SetupTest, FirstStartCreatesTheDirectoryTheFileAndTheSchemaAndStoresThePo
   ASSERT_TRUE(pool.has_value());
   auto folder_missing = pool->execute(
       "INSERT INTO snippets (id, content, tags, folder_id, created_at, updated_at)"
-      " VALUES ('s', '', '', 'nowhere', 1, 1)");
+      " VALUES ('s', '', '', 'nowhere', 1, 1)").wait();
   ASSERT_FALSE(folder_missing.has_value());
   EXPECT_EQ(folder_missing.error(),
             "error returned from database: (code: 787) FOREIGN KEY constraint failed");

@@ -14,6 +14,7 @@
 
 #include "db/setup.h"
 #include "export/wall_clock.h"
+#include "runtime/runtime.h"
 #include "support/fixed_app.h"
 #include "support/html_tree.h"
 #include "support/temp_dir.h"
@@ -47,12 +48,12 @@ class ExportCommand : public ::testing::Test {
   void SetUp() override {
     app_.fixed_paths().data = root_ / "data" / "com.quillnest.app";
     app_.fixed_paths().downloads = root_ / "Downloads";
-    ASSERT_TRUE(db::init_database(app_).has_value());
+    ASSERT_TRUE(runtime::global().block_on(db::init_database(app_)).has_value());
     pool_ = *app_.state().try_get<db::DatabasePool>();
   }
   void folder(const std::string& id, const std::string& name, std::int64_t created_at) {
     ASSERT_TRUE(pool_->execute("INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
-                               {id, name, created_at}));
+                               {id, name, created_at}).wait());
   }
 
   struct Row {
@@ -81,11 +82,11 @@ class ExportCommand : public ::testing::Test {
         {"s" + std::to_string(next++), row.content, row.tags, opt_text(row.folder_id),
          flag(row.pinned), flag(row.favorite), flag(row.todo), flag(row.done), flag(row.archived),
          opt_int(row.archived ? row.updated_at : std::optional<std::int64_t>{}),
-         opt_int(row.deleted_at), row.created_at, row.updated_at}));
+         opt_int(row.deleted_at), row.created_at, row.updated_at}).wait());
   }
 
   tl::expected<records::ExportResult, std::string> run(std::string_view language = "en") {
-    return export_notes_as_html(app_, *pool_, language);
+    return runtime::global().block_on(export_notes_as_html(app_, *pool_, language));
   }
 
   // The written page, parsed; checks the result against the file on disk.
@@ -303,14 +304,14 @@ TEST_F(ExportCommand, DatabaseFailuresEndTheExportBeforeAnyFile) {
   // A row another tool wrote with the wrong storage class is reported, not exported.
   ASSERT_TRUE(
       pool_->execute("INSERT INTO snippets (id, content, tags, created_at, updated_at) "
-                     "VALUES ('x', x'00ff', '', 0, 0)"));
+                     "VALUES ('x', x'00ff', '', 0, 0)").wait());
   auto result = run();
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().find("content"), std::string::npos) << result.error();
   EXPECT_FALSE(fs::exists(root_ / "Downloads"));
 
-  ASSERT_TRUE(pool_->execute("DELETE FROM snippets"));
-  ASSERT_TRUE(pool_->execute("DROP TABLE folders"));
+  ASSERT_TRUE(pool_->execute("DELETE FROM snippets").wait());
+  ASSERT_TRUE(pool_->execute("DROP TABLE folders").wait());
   result = run();
   ASSERT_FALSE(result.has_value());
   EXPECT_TRUE(result.error().starts_with("error returned from database: ")) << result.error();

@@ -123,15 +123,15 @@ TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
         "folder_id TEXT, is_pinned INTEGER NOT NULL DEFAULT 0, is_favorite INTEGER NOT NULL "
         "DEFAULT 0, is_todo INTEGER NOT NULL DEFAULT 0, is_done INTEGER NOT NULL DEFAULT 0, "
         "is_archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, updated_at INTEGER "
-        "NOT NULL, archived_at INTEGER, deleted_at INTEGER)"));
+        "NOT NULL, archived_at INTEGER, deleted_at INTEGER)").wait());
     ASSERT_TRUE(pool->execute(
         "INSERT INTO snippets (id, content, tags, is_pinned, created_at, updated_at) VALUES "
-        "('s1', 'é', '', 2, 1, 20), ('s2', '', 'x', 0, 2, 10)"));
+        "('s1', 'é', '', 2, 1, 20), ('s2', '', 'x', 0, 2, 10)").wait());
     const char* kSelect =
         "SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, "
         "is_archived, archived_at, deleted_at, created_at, updated_at FROM snippets ORDER BY "
         "updated_at DESC";
-    auto snippets = collect_snippet_rows(pool->fetch_all(kSelect).value());
+    auto snippets = collect_snippet_rows(pool->fetch_all(kSelect).wait().value());
     ASSERT_TRUE(snippets) << snippets.error();
     ASSERT_EQ(snippets->size(), 2u);
     EXPECT_EQ(snippets->at(0), (Snippet{"s1", "é", "", std::nullopt, true, false, false, false,
@@ -140,8 +140,8 @@ TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
 
     for (const char* value : {"1.5", "'soon'"}) {
       ASSERT_TRUE(pool->execute(std::string("UPDATE snippets SET created_at = ") + value +
-                                " WHERE id = 's2'"));
-      EXPECT_EQ(collect_snippet_rows(pool->fetch_all(kSelect).value())
+                                " WHERE id = 's2'").wait());
+      EXPECT_EQ(collect_snippet_rows(pool->fetch_all(kSelect).wait().value())
                     .error()
                     .rfind("error occurred while decoding column \"created_at\": ", 0),
                 0u)

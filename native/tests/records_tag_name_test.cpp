@@ -5,10 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/pool.h"
-#include "records/row_mapping.h"
 #include "records/tag_name.h"
-#include "support/temp_dir.h"
 
 namespace quillnest::records {
 namespace {
@@ -61,53 +58,6 @@ TEST(NormalizeTag, TrimsDropsHashesAndLowerCases) {
     const auto name = normalize_tag(c.text);
     EXPECT_EQ(name, c.name) << c.text;
   }
-}
-
-// A fresh database with the tags table, removed afterwards.
-class InsertTagsFromText : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto pool = db::DatabasePool::open(db::PoolOptions{dir_.path() / "tags.db"});
-    ASSERT_TRUE(pool) << pool.error();
-    pool_ = std::move(*pool);
-    ASSERT_TRUE(
-        pool_->execute("CREATE TABLE tags (name TEXT PRIMARY KEY, created_at INTEGER NOT NULL)"));
-  }
-
-  std::vector<Tag> stored() {
-    return collect_tag_rows(
-               pool_->fetch_all("SELECT name, created_at FROM tags ORDER BY rowid").value())
-        .value();
-  }
-
-  testing::TempDir dir_;
-  std::optional<db::DatabasePool> pool_;
-};
-
-TEST_F(InsertTagsFromText, RecordsNormalisedPiecesInOrder) {
-  ASSERT_TRUE(insert_tags_from_text(*pool_, ",Work,, #Home ,#,  ,# x,\u03a3\u0391\u03a3,", 7));
-  EXPECT_EQ(stored(),
-            (std::vector<Tag>{{"work", 7}, {"home", 7}, {" x", 7}, {"\u03c3\u03b1\u03c2", 7}}));
-  ASSERT_TRUE(insert_tags_from_text(*pool_, "", 8));
-  ASSERT_TRUE(insert_tags_from_text(*pool_, ",", 8));
-  EXPECT_EQ(stored().size(), 4u);
-}
-
-TEST_F(InsertTagsFromText, ExistingNamesKeepTheirTime) {
-  ASSERT_TRUE(insert_tags_from_text(*pool_, "work", 1));
-  ASSERT_TRUE(insert_tags_from_text(*pool_, "WORK,##Work,\u00a0work\u3000,work;home,new", 2));
-  EXPECT_EQ(stored(), (std::vector<Tag>{{"work", 1}, {"work;home", 2}, {"new", 2}}));
-}
-
-TEST_F(InsertTagsFromText, StopsAtTheFirstFailingStatement) {
-  ASSERT_TRUE(
-      pool_->execute("CREATE TRIGGER refuse_c BEFORE INSERT ON tags WHEN NEW.name = 'c' "
-                     "BEGIN SELECT RAISE(ABORT, 'no c here'); END"));
-  const auto done = insert_tags_from_text(*pool_, "a,b,C,d", 5);
-  ASSERT_FALSE(done);
-  EXPECT_EQ(done.error(), "error returned from database: (code: 1811) no c here");
-  // "d" would have been accepted: its absence shows it was never attempted.
-  EXPECT_EQ(stored(), (std::vector<Tag>{{"a", 5}, {"b", 5}}));
 }
 
 }  // namespace

@@ -144,8 +144,7 @@ bool is_blank(std::string_view line) {
 
 int main() {
   quillnest::platform::linuxos::LinuxApp app;
-  auto ready =
-      quillnest::runtime::global().block_on([&] { return quillnest::db::init_database(app); });
+  auto ready = quillnest::runtime::global().block_on(quillnest::db::init_database(app));
   if (!ready) {
     std::cerr << ready.error() << '\n';
     return 101;

@@ -6,7 +6,7 @@
 namespace quillnest::app {
 
 tl::expected<void, std::string> on_app_setup(platform::ShellApp& app) {
-  auto database = runtime::global().block_on([&app] { return db::init_database(app); });
+  auto database = runtime::global().block_on(db::init_database(app));
   if (!database) return tl::unexpected(std::move(database.error()));
 
   auto* shortcuts = app.global_shortcut();

@@ -25,7 +25,7 @@ using records::Arguments;
 
 // Reads a command's arguments in its fixed order and runs its body. The first argument that
 // fails to read is the answer, and nothing after it runs.
-using Task = Answer (*)(platform::App&, const Arguments&);
+using Task = runtime::Task<Answer> (*)(platform::App&, const Arguments&);
 
 struct Command {
   std::string_view name;
@@ -63,38 +63,38 @@ constexpr std::string_view kUrl = "url";
 constexpr std::string_view kLanguage = "language";
 
 // A command whose only argument is the pool.
-template <std::string_view const& Name, Answer (*Body)(const db::DatabasePool&)>
-Answer run_with_state(platform::App& app, const Arguments&) {
+template <std::string_view const& Name, runtime::Task<Answer> (*Body)(const db::DatabasePool&)>
+runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&) {
   auto pool = read_state(app, Name);
-  if (!pool) return failure(std::move(pool));
-  return Body(*pool);
+  if (!pool) co_return failure(std::move(pool));
+  co_return co_await Body(*pool);
 }
 
 // A command that takes the pool and then one argument read by `Read` under `Key`.
 template <std::string_view const& Name, std::string_view const& Key, auto Read, auto Body>
-Answer run_with_state_and(platform::App& app, const Arguments& args) {
+runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& args) {
   auto pool = read_state(app, Name);
-  if (!pool) return failure(std::move(pool));
+  if (!pool) co_return failure(std::move(pool));
   auto value = Read(Name, Key, args);
-  if (!value) return failure(std::move(value));
-  return Body(*pool, *value);
+  if (!value) co_return failure(std::move(value));
+  co_return co_await Body(*pool, *value);
 }
 
-Answer run_open_external_url(platform::App& app, const Arguments& args) {
+runtime::Task<Answer> run_open_external_url(platform::App& app, const Arguments& args) {
   auto url = records::read_string_argument(kOpenExternalUrl, kUrl, args);
-  if (!url) return failure(std::move(url));
-  return open_external_url(app.url_opener(), *url);
+  if (!url) co_return failure(std::move(url));
+  co_return open_external_url(app.url_opener(), *url);
 }
 
-Answer run_export_notes_as_html(platform::App& app, const Arguments& args) {
+runtime::Task<Answer> run_export_notes_as_html(platform::App& app, const Arguments& args) {
   // "app" comes from the shell and cannot fail; "state" and "language" follow it.
   auto pool = read_state(app, kExportNotesAsHtml);
-  if (!pool) return failure(std::move(pool));
+  if (!pool) co_return failure(std::move(pool));
   auto language = records::read_string_argument(kExportNotesAsHtml, kLanguage, args);
-  if (!language) return failure(std::move(language));
-  auto result = html_export::export_notes_as_html(app, *pool, *language);
-  if (!result) return failure(std::move(result));
-  return records::serialize_export_result(*result);
+  if (!language) co_return failure(std::move(language));
+  auto result = co_await html_export::export_notes_as_html(app, *pool, *language);
+  if (!result) co_return failure(std::move(result));
+  co_return records::serialize_export_result(*result);
 }
 
 const std::array<Command, 10> kCommands{{
@@ -115,12 +115,13 @@ const std::array<Command, 10> kCommands{{
 }};
 
 // A task must answer exactly once, so even an exception (out of memory, say) becomes the
-// call's error text instead of ending the process with the call still pending.
-Answer run_guarded(Task run, platform::App& app, const Arguments& args) {
+// call's error text instead of ending the process with the call still pending. The frame owns
+// the arguments for as long as the command runs.
+runtime::Task<Answer> run_guarded(Task run, platform::App& app, Arguments args) {
   try {
-    return run(app, args);
+    co_return co_await run(app, args);
   } catch (const std::exception& error) {
-    return tl::unexpected(std::string(error.what()));
+    co_return tl::unexpected(std::string(error.what()));
   }
 }
 
@@ -131,9 +132,8 @@ bool dispatch_command(platform::App& app, Call& call) {
   auto found = std::find_if(kCommands.begin(), kCommands.end(),
                             [&](const Command& command) { return command.name == call.name; });
   if (found == kCommands.end()) return false;
-  runtime::global().spawn([&app, run = found->run, call = std::move(call)] {
-    call.respond(run_guarded(run, app, call.args));
-  });
+  runtime::global().spawn(run_guarded(found->run, app, std::move(call.args)),
+                          std::move(call.respond));
   return true;
 }
 

@@ -21,26 +21,28 @@ constexpr std::string_view kDeleteSql = "DELETE FROM folders WHERE id = ?1";
 
 }  // namespace
 
-Answer list_folders(const db::DatabasePool& pool) {
-  auto rows = pool.fetch_all(kListSql);
-  if (!rows) return failure(std::move(rows));
+runtime::Task<Answer> list_folders(const db::DatabasePool& pool) {
+  auto rows = co_await pool.fetch_all(kListSql);
+  if (!rows) co_return failure(std::move(rows));
   auto folders = records::collect_folder_rows(std::move(*rows));
-  if (!folders) return failure(std::move(folders));
-  return records::serialize_folders(*folders);
+  if (!folders) co_return failure(std::move(folders));
+  co_return records::serialize_folders(*folders);
 }
 
-Answer upsert_folder(const db::DatabasePool& pool, const records::Folder& folder) {
-  if (auto saved = pool.execute(kUpsertSql, {folder.id, folder.name, folder.created_at}); !saved) {
-    return failure(std::move(saved));
+runtime::Task<Answer> upsert_folder(const db::DatabasePool& pool, const records::Folder& folder) {
+  db::Binds binds{folder.id, folder.name, folder.created_at};
+  if (auto saved = co_await pool.execute(kUpsertSql, std::move(binds)); !saved) {
+    co_return failure(std::move(saved));
   }
-  return null_answer();
+  co_return null_answer();
 }
 
-Answer delete_folder(const db::DatabasePool& pool, std::string_view id) {
-  if (auto deleted = pool.execute(kDeleteSql, {std::string(id)}); !deleted) {
-    return failure(std::move(deleted));
+runtime::Task<Answer> delete_folder(const db::DatabasePool& pool, std::string_view id) {
+  db::Binds binds{std::string(id)};
+  if (auto deleted = co_await pool.execute(kDeleteSql, std::move(binds)); !deleted) {
+    co_return failure(std::move(deleted));
   }
-  return null_answer();
+  co_return null_answer();
 }
 
 }  // namespace quillnest::commands

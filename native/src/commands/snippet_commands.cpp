@@ -1,9 +1,9 @@
 #include "commands/snippet_commands.h"
 
 #include "commands/answers.h"
+#include "db/tags.h"
 #include "records/row_mapping.h"
 #include "records/serialize.h"
-#include "records/tag_name.h"
 
 namespace quillnest::commands {
 namespace {
@@ -44,15 +44,16 @@ db::Bind optional(const std::optional<T>& value) {
 
 }  // namespace
 
-Answer list_snippets(const db::DatabasePool& pool) {
-  auto rows = pool.fetch_all(kListSql);
-  if (!rows) return failure(std::move(rows));
+runtime::Task<Answer> list_snippets(const db::DatabasePool& pool) {
+  auto rows = co_await pool.fetch_all(kListSql);
+  if (!rows) co_return failure(std::move(rows));
   auto snippets = records::collect_snippet_rows(std::move(*rows));
-  if (!snippets) return failure(std::move(snippets));
-  return records::serialize_snippets(*snippets);
+  if (!snippets) co_return failure(std::move(snippets));
+  co_return records::serialize_snippets(*snippets);
 }
 
-Answer upsert_snippet(const db::DatabasePool& pool, const records::Snippet& snippet) {
+runtime::Task<Answer> upsert_snippet(const db::DatabasePool& pool,
+                                     const records::Snippet& snippet) {
   db::Binds binds{snippet.id,
                   snippet.content,
                   snippet.tags,
@@ -66,21 +67,22 @@ Answer upsert_snippet(const db::DatabasePool& pool, const records::Snippet& snip
                   optional(snippet.deleted_at),
                   snippet.created_at,
                   snippet.updated_at};
-  if (auto saved = pool.execute(kUpsertSql, std::move(binds)); !saved) {
-    return failure(std::move(saved));
+  if (auto saved = co_await pool.execute(kUpsertSql, std::move(binds)); !saved) {
+    co_return failure(std::move(saved));
   }
-  if (auto recorded = records::insert_tags_from_text(pool, snippet.tags, snippet.created_at);
+  if (auto recorded = co_await db::insert_tags_from_text(pool, snippet.tags, snippet.created_at);
       !recorded) {
-    return failure(std::move(recorded));
+    co_return failure(std::move(recorded));
   }
-  return null_answer();
+  co_return null_answer();
 }
 
-Answer delete_snippet(const db::DatabasePool& pool, std::string_view id) {
-  if (auto deleted = pool.execute(kDeleteSql, {std::string(id)}); !deleted) {
-    return failure(std::move(deleted));
+runtime::Task<Answer> delete_snippet(const db::DatabasePool& pool, std::string_view id) {
+  db::Binds binds{std::string(id)};
+  if (auto deleted = co_await pool.execute(kDeleteSql, std::move(binds)); !deleted) {
+    co_return failure(std::move(deleted));
   }
-  return null_answer();
+  co_return null_answer();
 }
 
 }  // namespace quillnest::commands

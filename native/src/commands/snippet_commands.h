@@ -5,18 +5,19 @@
 #include "commands/call.h"
 #include "db/pool.h"
 #include "records/snippet.h"
+#include "runtime/task.h"
 
 namespace quillnest::commands {
 
 // Every stored snippet, newest `updated_at` first, as a JSON array.
-Answer list_snippets(const db::DatabasePool& pool);
+runtime::Task<Answer> list_snippets(const db::DatabasePool& pool);
 
 // Inserts the snippet or overwrites every column but `id` and `created_at`, then records its
 // tag names with the snippet's `created_at` as sent. No transaction: a failing tag statement
 // leaves the row and the names recorded before it. Answers null.
-Answer upsert_snippet(const db::DatabasePool& pool, const records::Snippet& snippet);
+runtime::Task<Answer> upsert_snippet(const db::DatabasePool& pool, const records::Snippet& snippet);
 
 // Removes the snippet for good; an unknown id is no error. Answers null.
-Answer delete_snippet(const db::DatabasePool& pool, std::string_view id);
+runtime::Task<Answer> delete_snippet(const db::DatabasePool& pool, std::string_view id);
 
 }  // namespace quillnest::commands

@@ -5,9 +5,7 @@
 
 #include <atomic>
 #include <climits>
-#include <future>
 #include <optional>
-#include <type_traits>
 
 #include "db/statement_cache.h"
 
@@ -194,18 +192,13 @@ struct Connection::Handle {
 Connection::Connection(std::size_t cache_capacity)
     : handle_(std::make_unique<Handle>(cache_capacity)) {}
 
-tl::expected<std::unique_ptr<Connection>, std::string> Connection::open(
-    const PoolOptions& options) {
+std::unique_ptr<Connection> Connection::start(const PoolOptions& options, Job first) {
   std::unique_ptr<Connection> connection(new Connection(options.statement_cache_capacity));
-  std::promise<std::string> opened;
-  std::future<std::string> outcome = opened.get_future();
-  connection->worker_ =
-      std::thread([self = connection.get(), options, opened = std::move(opened)]() mutable {
-        self->serve(options, [&opened](std::string error) { opened.set_value(std::move(error)); });
-      });
-  std::string error = outcome.get();
-  if (!error.empty()) return tl::unexpected(std::move(error));
   connection->opened_at_ = Clock::now();
+  connection->jobs_.push_back(std::move(first));
+  connection->pending_ = 1;
+  connection->worker_ =
+      std::thread([self = connection.get(), options] { self->serve(options); });
   return connection;
 }
 
@@ -218,21 +211,24 @@ Connection::~Connection() {
   if (worker_.joinable()) worker_.join();
 }
 
-void Connection::serve(const PoolOptions& options, std::function<void(std::string)> opened) {
-  std::string error = handle_->open(options);
-  if (!error.empty()) {
+void Connection::serve(const PoolOptions& options) {
+  open_error_ = handle_->open(options);
+  if (!open_error_.empty()) {
+    // Only the job that caused the opening is queued: it receives the error.
+    std::deque<Job> jobs;
     {
       std::lock_guard lock(mutex_);
       stopped_ = true;
+      jobs.swap(jobs_);
+      pending_ = 0;
     }
-    opened(std::move(error));
+    for (Job& job : jobs) job(*this);
     return;
   }
-  opened({});
   while (true) {
-    std::function<void()> job;
-    // The pool's ping and the statement after it come microseconds apart: a short spin spares
-    // the worker a sleep and a wake-up per request.
+    Job job;
+    // A command's statements come microseconds apart: a short spin spares the worker a sleep
+    // and a wake-up per statement.
     spin_until([this] { return pending_.load(std::memory_order_acquire) > 0; });
     {
       std::unique_lock lock(mutex_);
@@ -242,14 +238,14 @@ void Connection::serve(const PoolOptions& options, std::function<void(std::strin
       jobs_.pop_front();
       pending_.store(jobs_.size(), std::memory_order_release);
     }
-    job();
+    job(*this);
   }
   handle_->close();
   std::lock_guard lock(mutex_);
   stopped_ = true;
 }
 
-bool Connection::submit(std::function<void()> job) {
+bool Connection::submit(Job& job) {
   {
     std::lock_guard lock(mutex_);
     if (stopped_ || stopping_) return false;
@@ -260,56 +256,16 @@ bool Connection::submit(std::function<void()> job) {
   return true;
 }
 
-namespace {
-
-// Runs `work` on the connection's worker and waits for its result; nothing when the worker
-// has stopped. The caller spins briefly before it sleeps: most requests take microseconds.
-template <class Submit, class F>
-std::optional<std::invoke_result_t<F>> on_worker(Submit&& submit, F work) {
-  using Result = std::invoke_result_t<F>;
-  struct Completion {
-    std::atomic<bool> done = false;
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::optional<Result> value;
-  };
-  auto completion = std::make_shared<Completion>();
-  const bool queued = submit([completion, &work] {
-    completion->value.emplace(work());
-    {
-      std::lock_guard lock(completion->mutex);
-      completion->done.store(true, std::memory_order_release);
-    }
-    completion->finished.notify_one();
-  });
-  if (!queued) return std::nullopt;
-  auto done = [&] { return completion->done.load(std::memory_order_acquire); };
-  spin_until(done);
-  {
-    std::unique_lock lock(completion->mutex);
-    completion->finished.wait(lock, done);
-  }
-  return std::move(completion->value);
-}
-
-}  // namespace
-
 tl::expected<ResultSet, std::string> Connection::run(std::string_view sql, const Binds& binds,
                                                      bool collect_rows) {
-  auto result = on_worker([this](auto job) { return submit(std::move(job)); },
-                          [&] { return handle_->run(sql, binds, collect_rows); });
-  if (!result) return tl::unexpected(std::string("the connection's worker thread has stopped"));
-  return std::move(*result);
+  if (!open_error_.empty()) return tl::unexpected(open_error_);
+  if (sql.empty()) return ResultSet{};
+  return handle_->run(sql, binds, collect_rows);
 }
 
 bool Connection::alive() {
   std::lock_guard lock(mutex_);
   return !stopped_;
-}
-
-bool Connection::ping() {
-  return on_worker([this](auto job) { return submit(std::move(job)); }, [] { return true; })
-      .value_or(false);
 }
 
 }  // namespace quillnest::db::detail

@@ -20,30 +20,34 @@ namespace quillnest::db::detail {
 // "error returned from database: (code: N) message", the form every SQLite failure takes.
 std::string database_error(int extended_code, std::string_view message);
 
-// One SQLite connection and the worker thread that alone uses its handle. Requests from other
-// threads are queued and run one at a time, in order; each call blocks until its request has
-// run. Destroying the connection stops the worker, which finalises its statements and closes
-// the handle.
+// One SQLite connection and the worker thread that alone uses its handle. Jobs from other
+// threads are queued and run on the worker one at a time, in order; nobody waits for them.
+// Destroying the connection lets the worker finish the jobs already queued, then it finalises
+// its statements and closes the handle. Never destroy a connection on its own worker.
 class Connection {
  public:
   using Clock = std::chrono::steady_clock;
+  using Job = std::function<void(Connection&)>;
 
-  // Starts the worker, opens the file and sets the connection up (busy time-out, foreign keys)
-  // before it serves anything else.
-  static tl::expected<std::unique_ptr<Connection>, std::string> open(const PoolOptions& options);
+  // Starts the worker, which opens the file and sets the connection up (busy time-out, foreign
+  // keys) and then runs `first`. When the opening fails the worker runs `first` alone (its
+  // statements get the opening's error) and stops.
+  static std::unique_ptr<Connection> start(const PoolOptions& options, Job first);
 
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Runs `sql` with `binds` on ?1, ?2, ... and, when `collect_rows`, returns every result row.
+  // Queues `job`, moving it, unless the worker has stopped: then `job` is left as it was and
+  // false is returned.
+  bool submit(Job& job);
+
+  // Worker only: runs `sql` with `binds` on ?1, ?2, ... and, when `collect_rows`, returns every
+  // result row. An empty text runs nothing and succeeds once the connection is open.
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
                                            bool collect_rows);
 
-  // A request that does nothing: true when the worker answered it.
-  bool ping();
-
-  // False once the worker has left its loop; answers without a round trip to the worker.
+  // False once the worker has stopped or the opening failed; answers without a round trip.
   bool alive();
 
   Clock::time_point opened_at() const { return opened_at_; }
@@ -51,19 +55,18 @@ class Connection {
  private:
   explicit Connection(std::size_t cache_capacity);
 
-  // Queues `job` for the worker; false when the worker has stopped.
-  bool submit(std::function<void()> job);
-  void serve(const PoolOptions& options, std::function<void(std::string)> opened);
+  void serve(const PoolOptions& options);
 
   struct Handle;
   std::unique_ptr<Handle> handle_;  // the SQLite handle and its statements: worker only
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
+  std::deque<Job> jobs_;
   std::atomic<std::size_t> pending_ = 0;  // jobs_.size(), readable without the lock
   bool stopping_ = false;                 // set by the destructor
-  bool stopped_ = false;                  // the worker has left its loop
+  bool stopped_ = false;                  // the worker has left its loop, or never opened
+  std::string open_error_;                // why the opening failed: worker only
   Clock::time_point opened_at_;
   std::thread worker_;
 };

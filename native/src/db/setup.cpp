@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 
 #include "db/row.h"
+#include "db/tags.h"
 #include "platform/linux/directories.h"
-#include "records/tag_name.h"
 
 namespace quillnest::db {
 namespace {
 
 using Error = tl::unexpected<std::string>;
+using Done = tl::expected<void, std::string>;
 
 constexpr const char* kDatabaseFile = "quillnest.db";
 
@@ -46,65 +47,71 @@ constexpr const char* kCreateTags = R"(CREATE TABLE IF NOT EXISTS tags (
 
 constexpr const char* kSnippetTags = "SELECT tags, created_at FROM snippets";
 
-tl::expected<void, std::string> backfill_tags(const DatabasePool& pool) {
+runtime::Task<tl::expected<void, std::string>> backfill_tags(const DatabasePool& pool) {
   // Every row is read before the first insert.
-  auto rows = pool.fetch_all(kSnippetTags);
-  if (!rows) return Error(std::move(rows.error()));
+  auto rows = co_await pool.fetch_all(kSnippetTags);
+  if (!rows) co_return Error(std::move(rows.error()));
   for (std::size_t i = 0; i < rows->rows.size(); ++i) {
     const Row row(*rows, i);
     auto tags = row.text("tags");
-    if (!tags) return Error(std::move(tags.error()));
+    if (!tags) co_return Error(std::move(tags.error()));
     auto created_at = row.integer("created_at");
-    if (!created_at) return Error(std::move(created_at.error()));
-    if (auto inserted = records::insert_tags_from_text(pool, *tags, *created_at); !inserted) {
-      return inserted;
-    }
+    if (!created_at) co_return Error(std::move(created_at.error()));
+    auto inserted = co_await insert_tags_from_text(pool, std::move(*tags), *created_at);
+    if (!inserted) co_return inserted;
   }
-  return {};
+  co_return Done{};
 }
 
 // Steps after the pool is open; each runs only when the one before it succeeded.
-tl::expected<void, std::string> prepare_schema(const DatabasePool& pool) {
-  return pool.execute(kCreateFolders)
-      .and_then([&] { return pool.execute(kCreateSnippets); })
-      .and_then([&] { return ensure_snippet_column(pool, "archived_at", "INTEGER"); })
-      .and_then([&] { return ensure_snippet_column(pool, "deleted_at", "INTEGER"); })
-      .and_then([&] { return pool.execute(kBackfillArchivedAt); })
-      .and_then([&] { return pool.execute(kCreateTags); })
-      .and_then([&] { return backfill_tags(pool); });
+runtime::Task<tl::expected<void, std::string>> prepare_schema(const DatabasePool& pool) {
+  if (auto done = co_await pool.execute(kCreateFolders); !done) co_return done;
+  if (auto done = co_await pool.execute(kCreateSnippets); !done) co_return done;
+  if (auto done = co_await ensure_snippet_column(pool, "archived_at", "INTEGER"); !done) {
+    co_return done;
+  }
+  if (auto done = co_await ensure_snippet_column(pool, "deleted_at", "INTEGER"); !done) {
+    co_return done;
+  }
+  if (auto done = co_await pool.execute(kBackfillArchivedAt); !done) co_return done;
+  if (auto done = co_await pool.execute(kCreateTags); !done) co_return done;
+  co_return co_await backfill_tags(pool);
 }
 
 }  // namespace
 
-tl::expected<void, std::string> init_database(platform::App& app) {
+runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app) {
   return init_database(app, PoolOptions{});
 }
 
-tl::expected<void, std::string> init_database(platform::App& app, PoolOptions options) {
+runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app,
+                                                              PoolOptions options) {
   auto dir = app.paths().app_data_dir();
-  if (!dir) return Error(std::move(dir.error()));
-  if (auto made = platform::linuxos::create_directory_all(*dir); !made) return made;
+  if (!dir) co_return Error(std::move(dir.error()));
+  if (auto made = platform::linuxos::create_directory_all(*dir); !made) co_return made;
   options.file = *dir / kDatabaseFile;
+  // Opening waits for the first connection on this thread: nothing else runs during set-up.
   auto pool = DatabasePool::open(std::move(options));
-  if (!pool) return Error(std::move(pool.error()));
-  if (auto ready = prepare_schema(*pool); !ready) return ready;
+  if (!pool) co_return Error(std::move(pool.error()));
+  if (auto ready = co_await prepare_schema(*pool); !ready) co_return ready;
   // The program sets up once per process, so the slot is always free here.
   app.state().manage<DatabasePool>(std::move(*pool));
-  return {};
+  co_return Done{};
 }
 
-tl::expected<void, std::string> ensure_snippet_column(const DatabasePool& pool,
-                                                      std::string_view name,
-                                                      std::string_view type) {
-  auto columns = pool.fetch_all("PRAGMA table_info(snippets)");
-  if (!columns) return Error(std::move(columns.error()));
+runtime::Task<tl::expected<void, std::string>> ensure_snippet_column(const DatabasePool& pool,
+                                                                      std::string_view name,
+                                                                      std::string_view type) {
+  auto columns = co_await pool.fetch_all("PRAGMA table_info(snippets)");
+  if (!columns) co_return Error(std::move(columns.error()));
   for (std::size_t i = 0; i < columns->rows.size(); ++i) {
     auto column = Row(*columns, i).text("name");
-    if (!column) return Error(std::move(column.error()));
-    if (*column == name) return {};  // byte for byte: other letter case is another name
+    if (!column) co_return Error(std::move(column.error()));
+    if (*column == name) co_return Done{};  // byte for byte: other letter case is another name
   }
   // Only fixed names and types reach here (DDL takes no parameters).
-  return pool.execute(fmt::format("ALTER TABLE snippets ADD COLUMN {} {}", name, type));
+  const std::string alter = fmt::format("ALTER TABLE snippets ADD COLUMN {} {}", name, type);
+  co_return co_await pool.execute(alter);
 }
 
 }  // namespace quillnest::db

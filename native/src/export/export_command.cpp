@@ -100,18 +100,17 @@ tl::expected<fs::path, std::string> export_directory(const platform::PathService
 
 }  // namespace
 
-tl::expected<records::ExportResult, std::string> export_notes_as_html(const platform::App& app,
-                                                                      const db::DatabasePool& pool,
-                                                                      std::string_view language) {
-  auto snippet_rows = pool.fetch_all(kSnippetStatement);
-  if (!snippet_rows) return tl::unexpected(std::move(snippet_rows).error());
+runtime::Task<tl::expected<records::ExportResult, std::string>> export_notes_as_html(
+    const platform::App& app, const db::DatabasePool& pool, std::string_view language) {
+  auto snippet_rows = co_await pool.fetch_all(kSnippetStatement);
+  if (!snippet_rows) co_return tl::unexpected(std::move(snippet_rows).error());
   auto snippets = records::collect_snippet_rows(*std::move(snippet_rows));
-  if (!snippets) return tl::unexpected(std::move(snippets).error());
+  if (!snippets) co_return tl::unexpected(std::move(snippets).error());
 
-  auto folder_rows = pool.fetch_all(kFolderStatement);
-  if (!folder_rows) return tl::unexpected(std::move(folder_rows).error());
+  auto folder_rows = co_await pool.fetch_all(kFolderStatement);
+  if (!folder_rows) co_return tl::unexpected(std::move(folder_rows).error());
   auto folders = records::collect_folder_rows(*std::move(folder_rows));
-  if (!folders) return tl::unexpected(std::move(folders).error());
+  if (!folders) co_return tl::unexpected(std::move(folders).error());
 
   records::ExportResult result;
   result.exported_at = unix_milliseconds(std::chrono::system_clock::now());
@@ -120,20 +119,20 @@ tl::expected<records::ExportResult, std::string> export_notes_as_html(const plat
       fmt::format("quillnest-export-{}.html", unix_seconds(std::chrono::system_clock::now()));
 
   auto dir = export_directory(app.paths());
-  if (!dir) return tl::unexpected(std::move(dir).error());
+  if (!dir) co_return tl::unexpected(std::move(dir).error());
   if (auto made = platform::linuxos::create_directory_all(*dir); !made) {
-    return tl::unexpected(made.error());
+    co_return tl::unexpected(made.error());
   }
   const fs::path path = *dir / result.file_name;
   if (auto written = replace_file(path, page); !written) {
-    return tl::unexpected(written.error());
+    co_return tl::unexpected(written.error());
   }
 
   result.file_path = path_text(path.native());
   result.bytes = page.size();
   result.snippet_count = snippets->size();
   result.folder_count = folders->size();
-  return result;
+  co_return result;
 }
 
 }  // namespace quillnest::html_export

@@ -34,22 +34,4 @@ std::optional<std::string> normalize_tag(std::string_view text) {
   return out;
 }
 
-tl::expected<void, std::string> insert_tags_from_text(const db::DatabasePool& pool,
-                                                      std::string_view tags_text,
-                                                      std::int64_t created_at) {
-  constexpr std::string_view kInsert =
-      "INSERT INTO tags (name, created_at)\n"
-      "VALUES (?1, ?2)\n"
-      "ON CONFLICT(name) DO NOTHING";
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = tags_text.find(',', start);
-    const std::string_view piece = tags_text.substr(start, comma - start);
-    if (auto name = normalize_tag(piece)) {
-      if (auto done = pool.execute(kInsert, {std::move(*name), created_at}); !done) return done;
-    }
-    if (comma == std::string_view::npos) return {};
-    start = comma + 1;
-  }
-}
-
 }  // namespace quillnest::records

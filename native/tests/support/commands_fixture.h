@@ -18,6 +18,7 @@
 #include "db/setup.h"
 #include "platform/app.h"
 #include "records/json_value.h"
+#include "runtime/runtime.h"
 #include "support/fixed_app.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +56,7 @@ inline commands::Answer send(platform::App& app, std::string name, std::string_v
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto ready = db::init_database(app_);
+    auto ready = runtime::global().block_on(db::init_database(app_));
     ASSERT_TRUE(ready.has_value()) << ready.error();
     pool_ = *app_.state().try_get<db::DatabasePool>();
   }
@@ -81,7 +82,7 @@ class CommandsTest : public ::testing::Test {
   // Values of one column of a query, as text, for checks that bypass the commands.
   std::vector<std::string> column(std::string_view sql) {
     std::vector<std::string> values;
-    auto rows = pool_->fetch_all(sql);
+    auto rows = pool_->fetch_all(sql).wait();
     EXPECT_TRUE(rows.has_value()) << rows.error();
     if (!rows) return values;
     for (const auto& row : rows->rows) {
