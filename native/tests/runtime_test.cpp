@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <latch>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,22 @@ TEST(RuntimeTest, BlockOnRethrowsWhatTheTaskThrew) {
   EXPECT_EQ(runtime.block_on([] { return 7; }), 7);  // the worker survived
 }
 
+Task<int> add_one(Task<int> inner) { co_return co_await std::move(inner) + 1; }
+Task<int> seven() { co_return 7; }
+Task<int> fails() {
+  throw std::runtime_error("boom");
+  co_return 0;
+}
+
+TEST(RuntimeTest, TasksHandTheirValueOrWhatTheyThrewToTheAwaitingTask) {
+  Runtime runtime(1);
+  EXPECT_EQ(runtime.block_on(add_one(add_one(seven()))), 9);
+  EXPECT_THROW(runtime.block_on(add_one(fails())), std::runtime_error);
+  std::promise<int> spawned;
+  runtime.spawn(add_one(seven()), [&spawned](int value) { spawned.set_value(value); });
+  EXPECT_EQ(spawned.get_future().get(), 8);
+}
+
 TEST(RuntimeTest, DestroyingTheRuntimeWaitsForSpawnedTasks) {
   std::atomic<int> done = 0;
   {
@@ -48,7 +65,7 @@ TEST(RuntimeTest, DestroyingTheRuntimeWaitsForSpawnedTasks) {
 
 TEST(RuntimeTest, TheGlobalRuntimeKeepsServingWhileManyTasksAreBlocked) {
   // Fifteen tasks block until a later task releases them: the global pool must have room for
-  // all of them at once (commands block while they wait for a pooled connection).
+  // all of them at once (a command may block in the system, opening a link, say).
   constexpr int kBlocked = 15;
   std::latch started(kBlocked);
   std::mutex mutex;
