@@ -29,11 +29,16 @@ TEST_F(DispatchTest, OnlyTheExactTenNamesAreServed) {
 }
 
 TEST_F(DispatchTest, ShellPluginCommandsAreRefusedByTheEmptyAccessList) {
-  for (const char* name : {"plugin:app|version", "plugin:global-shortcut|register", "plugin:"}) {
+  for (const char* name : {"plugin:app|version", "plugin:global-shortcut|register", "plugin:|"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(err(name), "Command " + std::string(name) + " not allowed by ACL");
   }
-  EXPECT_EQ(err("Plugin:app|version"), "Command Plugin:app|version not found");
+  // Without the "|" part a name is no plugin command, just an unknown name.
+  for (const char* name : {"Plugin:app|version", "plugin:", "plugin:app", "plugin:list_snippets",
+                           "app|version"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(err(name), "Command " + std::string(name) + " not found");
+  }
 }
 
 TEST_F(DispatchTest, ArgumentErrorsAnswerTheirTextAndChangeNothing) {
