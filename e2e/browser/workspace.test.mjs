@@ -1,13 +1,12 @@
 // End-to-end journeys through the snippets workspace: the built page in Chromium, its bridge
 // forwarded to the real native core (the command harness) on a temporary data directory.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launchChromium } from "./lib/browser.mjs";
-import { findHarness, repoRoot, startHarness } from "./lib/ipc.mjs";
+import { findHarness, repoRoot } from "./lib/ipc.mjs";
 import { serveDirectory } from "./lib/server.mjs";
+import { openPage as openPageAt, sessions } from "./lib/session.mjs";
 import { eventually, workspace } from "./lib/workspace.mjs";
 
 const harnessBinary = findHarness();
@@ -16,29 +15,9 @@ const journey = { timeout: 120_000 };
 
 describe("snippets workspace in the browser", { skip: harnessBinary ? false : "quillnest-ipc not built" }, () => {
   let server;
-  const homes = [];
-
-  /** A fresh data directory with a harness on it; `restart` gives a new harness on the same data. */
-  function freshHarness() {
-    const home = mkdtempSync(join(tmpdir(), "quillnest-e2e-"));
-    homes.push(home);
-    const session = { home, harness: startHarness(harnessBinary, home) };
-    session.restart = async () => {
-      await session.harness.stop();
-      session.harness = startHarness(harnessBinary, home);
-    };
-    return session;
-  }
-
-  async function openPage(session) {
-    const chromium = await launchChromium({ origin: server.url.replace(/\/$/, ""), target: () => session.harness });
-    const page = chromium.context.pages()[0] ?? (await chromium.context.newPage());
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error));
-    await page.goto(server.url);
-    await page.locator("aside").waitFor();
-    return { chromium, page, errors };
-  }
+  const made = sessions(harnessBinary);
+  const freshHarness = () => made.fresh();
+  const openPage = (session) => openPageAt(server.url, session);
 
   before(async () => {
     mkdirSync(outDir, { recursive: true });
@@ -47,7 +26,7 @@ describe("snippets workspace in the browser", { skip: harnessBinary ? false : "q
 
   after(async () => {
     await server?.close();
-    for (const home of homes) rmSync(home, { recursive: true, force: true });
+    made.cleanup();
   });
 
   test("write, file, flag, search, edit, copy, archive and delete, then find it all after a restart", journey, async () => {
@@ -237,7 +216,7 @@ describe("snippets workspace in the browser", { skip: harnessBinary ? false : "q
     const settle = () => page.waitForTimeout(400);
     await settle();
     await page.screenshot({ path: join(outDir, "workspace-light.png") });
-    // The settings screen that switches the theme is not built yet: set the frame's attribute directly.
+    // The attribute is set directly here, so that a value the settings never set can be tried too.
     await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
     await settle();
     await page.screenshot({ path: join(outDir, "workspace-dark.png") });
