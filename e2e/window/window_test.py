@@ -398,6 +398,55 @@ class PageTest(unittest.TestCase):
             localStorage.setItem(key, JSON.stringify({ ...stored, avatar: '' }));""")
 
 
+class AboutRowTest(unittest.TestCase):
+    """The settings screen's About row hands its address to the system's handler of web addresses."""
+
+    # The page's build setting, as scripts/build made it.
+    ABOUT_URL = os.environ.get("VITE_ABOUT_PAGE_URL") or "https://quillnest.example.com/"
+
+    def test_about_row_opens_the_configured_address_only(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        calls = os.path.join(home.root, "calls")
+        empty = os.path.join(home.root, "empty")
+        applications = os.path.join(home.data, "applications")
+        config = home.env["XDG_CONFIG_HOME"]
+        for path in (calls, empty, applications, config):
+            os.makedirs(path, exist_ok=True)
+        # A handler that writes its arguments, NUL-separated, into a file per start.
+        recorder = os.path.join(home.root, "record-url")
+        with open(recorder, "w") as script:
+            script.write(f'#!/bin/sh\nout="{calls}/$$"\nprintf \'%s\\0\' "$@" > "$out.part" && mv "$out.part" "$out"\n')
+        os.chmod(recorder, 0o700)
+        with open(os.path.join(applications, "quillnest-test-recorder.desktop"), "w") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n"
+                        f"Exec={recorder} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n")
+        with open(os.path.join(config, "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\nx-scheme-handler/https=quillnest-test-recorder.desktop\n"
+                           "x-scheme-handler/http=quillnest-test-recorder.desktop\n")
+        # Nothing of the machine's own handlers, modules or session bus may take part.
+        home.env.update(XDG_CONFIG_DIRS=empty, GIO_MODULE_DIR=empty, GIO_USE_VFS="local",
+                        DBUS_SESSION_BUS_ADDRESS="disabled:")
+
+        driver = Driver(WEBDRIVER_BIN, home.env)
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!document.querySelector('nav button')")
+        driver.eval("[...document.querySelectorAll('nav button')].at(-1).click();")
+        about = driver.wait_for("""return [...document.querySelectorAll('main button')]
+            .find((button) => button.textContent.trim() === 'About')""")
+        driver.click(about)
+        started = wait_until(lambda: [name for name in os.listdir(calls) if not name.endswith(".part")],
+                             what="the URL handler")
+        time.sleep(1)  # a second start, if any, would have come by now
+        self.assertEqual(len(os.listdir(calls)), 1, os.listdir(calls))
+        with open(os.path.join(calls, started[0]), "rb") as recorded:
+            self.assertEqual(recorded.read().split(b"\0")[:-1], [self.ABOUT_URL.encode()])
+        # Nothing on the screen changed: no toast, still the settings page.
+        self.assertEqual(driver.eval("return [!!document.querySelector('[role=status]'), "
+                                     "document.querySelectorAll('main section').length]"), [False, 6])
+
+
 class LocalStorageTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
         home = Home()
