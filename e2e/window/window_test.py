@@ -295,6 +295,49 @@ class PageTest(unittest.TestCase):
                        typeof crypto.randomUUID, typeof navigator.clipboard.writeText];"""),
             [True, "function", "function", "function"])
 
+    def test_sub_frames_cannot_call_commands(self):
+        # Each frame looks for the message channel by the old fixed name and by every name it
+        # can list, and posts a save through whatever it finds.
+        probe = """const done = arguments[0];
+            const handlers = window.webkit && window.webkit.messageHandlers;
+            const names = handlers ? Object.getOwnPropertyNames(handlers) : [];
+            for (const name in handlers) names.push(name);
+            const message = JSON.stringify({ cmd: 'upsert_snippet', args: { snippet: {
+              id: 'from-a-frame', content: 'x', tags: '', folder_id: null, is_pinned: false,
+              is_favorite: false, is_todo: false, is_done: false, is_archived: false,
+              archived_at: null, deleted_at: null, created_at: 1, updated_at: 1 } } });
+            Promise.all(['quillnest', ...names].map((name) => {
+              try {
+                return handlers[name].postMessage(message).then(() => 'posted', () => 'refused');
+              } catch (error) {
+                return 'unreachable';
+              }
+            })).then((outcomes) => done([typeof window.quillnestBridge, names, outcomes]));"""
+        for sandbox in ["allow-scripts", None]:
+            with self.subTest(sandbox=sandbox):
+                frame_id = self.driver.eval(
+                    """const frame = document.createElement('iframe');
+                    if (arguments[0]) frame.setAttribute('sandbox', arguments[0]);
+                    frame.srcdoc = '<p>frame</p>';
+                    frame.id = 'e2e-frame-' + Math.random().toString(36).slice(2);
+                    frame.addEventListener('load', () => { frame.dataset.loaded = 'yes'; });
+                    document.body.append(frame);
+                    return frame.id;""", sandbox)
+                self.driver.wait_for(f"return document.getElementById('{frame_id}').dataset.loaded")
+                self.driver.switch_to_frame(self.driver.find(f"#{frame_id}"))
+                try:
+                    origin = self.driver.eval("return window.origin")
+                    outcome = self.driver.run(probe)
+                finally:
+                    self.driver.switch_to_frame(None)
+                    self.driver.eval(f"document.getElementById('{frame_id}').remove()")
+                self.assertEqual(origin, "null" if sandbox else "quillnest://app")
+                self.assertEqual(outcome, ["undefined", [], ["unreachable"]])
+        # The top frame still calls, and nothing from the frames was stored.
+        status, listed = invoke(self.driver, "list_snippets")
+        self.assertEqual(status, "ok")
+        self.assertNotIn("from-a-frame", [snippet["id"] for snippet in listed])
+
     def test_assets_come_only_from_the_table(self):
         statuses = self.driver.run(
             """const done = arguments[0];

@@ -70,11 +70,14 @@ std::string encode_bridge_reply(const commands::Answer& answer) {
   return "{\"err\":" + records::write_json(records::JsonValue{answer.error()}) + "}";
 }
 
-std::string_view bridge_script() {
+std::string bridge_script(std::string_view channel) {
   // Everything the script needs is taken before the page's own scripts run, so the page
-  // cannot bend the bridge by replacing JSON, btoa or the handler.
-  return R"js((() => {
-  const handler = window.webkit.messageHandlers.quillnest;
+  // cannot bend the bridge by replacing JSON, btoa or the handler. The channel's name stays in
+  // this outer function, whose source the page cannot read.
+  std::string script = R"js((() => {
+  const handler = window.webkit.messageHandlers[')js";
+  script += channel;
+  script += R"js('];
   const post = handler.postMessage.bind(handler);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
@@ -125,6 +128,7 @@ std::string_view bridge_script() {
   });
 })();
 )js";
+  return script;
 }
 
 }  // namespace quillnest::app

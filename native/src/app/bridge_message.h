@@ -24,8 +24,9 @@ tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view 
 std::string encode_bridge_reply(const commands::Answer& answer);
 
 // The script that defines window.quillnestBridge; injected at document start into the top
-// frame, posting to the script message handler named kBridgeHandlerName.
-inline constexpr std::string_view kBridgeHandlerName = "quillnest";
-std::string_view bridge_script();
+// frame, posting to the script message handler named `channel` (letters, digits and "-" only).
+// The web view shows a handler by name to every frame, so the name is the bridge's key: it must
+// be unguessable, and this script the only one told it.
+std::string bridge_script(std::string_view channel);
 
 }  // namespace quillnest::app

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/bridge_message.h"
@@ -68,17 +69,31 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
+// A fresh, unguessable name for the message handler. The view exposes the handler by name in
+// every frame, sandboxed ones included; only the top frame's bridge script is told the name,
+// so a sub-frame has no way to post a call.
+std::string secret_channel_name() {
+  std::random_device entropy;  // the system's cryptographic source
+  std::string name = "quillnest-";
+  constexpr char kHex[] = "0123456789abcdef";
+  for (int word = 0; word < 4; ++word) {
+    auto bits = entropy();
+    for (int nibble = 0; nibble < 8; ++nibble, bits >>= 4) name += kHex[bits & 0xf];
+  }
+  return name;
+}
+
 }  // namespace
 
 void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler) {
-  const std::string name(app::kBridgeHandlerName);
+  const std::string name = secret_channel_name();
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
                                                                          nullptr);
   const std::string signal = "script-message-with-reply-received::" + name;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message),
                    const_cast<CallHandler*>(&handler));
 
-  const std::string source(app::bridge_script());
+  const std::string source = app::bridge_script(name);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

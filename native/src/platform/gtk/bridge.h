@@ -12,7 +12,8 @@ using CallHandler = std::function<void(commands::Call)>;
 
 // Installs the page's bridge on `manager`: the script defining window.quillnestBridge (top
 // frame, document start) and the message handler that turns each post into one Call for
-// `handler`. Answers may come from any thread; they are handed back to the page on the main
+// `handler`. The handler's name is made afresh and told to that script only, so no sub-frame
+// can post to it. Answers may come from any thread; they are handed back to the page on the main
 // thread. `handler` must outlive the manager.
 void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler);
 
