@@ -440,6 +440,34 @@ class PageTest(unittest.TestCase):
             const stored = JSON.parse(localStorage.getItem(key));
             localStorage.setItem(key, JSON.stringify({ ...stored, avatar: '' }));""")
 
+    def test_export_from_the_settings_page(self):
+        snippet = {"id": "e2e-export", "content": "exported from the window", "tags": "", "folder_id": None,
+                   "is_pinned": False, "is_favorite": False, "is_todo": False, "is_done": False,
+                   "is_archived": False, "archived_at": None, "deleted_at": None,
+                   "created_at": 1700000000000, "updated_at": 1700000000000}
+        self.assertEqual(invoke(self.driver, "upsert_snippet", {"snippet": snippet}), ["ok", None])
+        self.driver.eval("location.reload();")
+        self.driver.wait_for("return !!document.querySelector('nav')")
+        click = """const [label] = arguments;
+            const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === label);
+            if (button) button.click();
+            return !!button;"""
+        for label in ["Settings", "Export Notes", "Export now"]:
+            wait_until(lambda: self.driver.eval(click, label), what=f"the button {label!r}")
+        tiles = self.driver.wait_for(
+            """const heading = [...document.querySelectorAll('h3')].find((h) => h.textContent === 'Latest export');
+            return heading && [...heading.parentElement.querySelectorAll('p')].map((p) => p.textContent);""")
+        values = dict(zip(tiles[0::2], tiles[1::2]))
+        path = values["Saved path"]
+        self.assertTrue(path.startswith(self.home.root), path)
+        self.assertEqual(os.path.basename(path), values["File"])
+        with open(path, encoding="utf-8") as page:
+            self.assertIn("exported from the window", page.read())
+        with sqlite3.connect(self.home.database) as db:
+            count = db.execute("SELECT count(*) FROM snippets WHERE deleted_at IS NULL").fetchone()[0]
+        self.assertEqual(values["Notes"], str(count))
+        self.assertTrue(values["Folders"].startswith("0 · "), values["Folders"])
+
 
 class AboutRowTest(unittest.TestCase):
     """The settings screen's About row hands its address to the system's handler of web addresses."""

@@ -55,3 +55,18 @@ export async function saveTag(tag: UiTag): Promise<void> {
 export async function fetchAppVersion(): Promise<string> {
   return invoke<string>("plugin:app|version");
 }
+
+/** What an export wrote: the file, its size and what it holds (the native JSON form). */
+export interface ExportResult {
+  file_path: string;
+  file_name: string;
+  bytes: number;
+  snippet_count: number;
+  folder_count: number;
+  exported_at: number;
+}
+
+/** Writes every note not in the recycle bin as one HTML page, labelled in `language`. */
+export async function exportNotesAsHtml(language: string): Promise<ExportResult> {
+  return invoke<ExportResult>("export_notes_as_html", { language });
+}

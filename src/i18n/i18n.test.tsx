@@ -5,9 +5,9 @@ import { defaultSecondaryPassword } from "../settings";
 import { I18nProvider, interpolate, translate, translations, useI18n, type I18nContextValue } from ".";
 
 describe("dictionaries", () => {
-  it("hold the same 149 non-empty keys in the same order in every language", () => {
+  it("hold the same 150 non-empty keys in the same order in every language", () => {
     const keys = Object.keys(translations.en);
-    expect(keys).toHaveLength(149);
+    expect(keys).toHaveLength(150);
     for (const dictionary of Object.values(translations)) {
       expect(Object.keys(dictionary)).toEqual(keys);
       expect(Object.values(dictionary).every((text) => text.length > 0)).toBe(true);

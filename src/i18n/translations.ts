@@ -148,6 +148,7 @@ const en = {
   avatarCropTitle: "Crop Avatar",
   avatarCropConfirm: "Confirm",
   avatarCropCancel: "Cancel",
+  avatarCropUnreadable: "This file cannot be shown as a picture. Choose a PNG or JPEG file.",
   // Display-name dialog
   editNicknameTitle: "Edit Display Name",
   editNicknamePlaceholder: "Enter a new display name",
@@ -316,6 +317,7 @@ const zhCN: Dictionary = {
   avatarCropTitle: "裁剪头像",
   avatarCropConfirm: "确认",
   avatarCropCancel: "取消",
+  avatarCropUnreadable: "无法将此文件显示为图片，请选择 PNG 或 JPEG 文件。",
   editNicknameTitle: "修改昵称",
   editNicknamePlaceholder: "请输入新的昵称",
   editNicknameConfirm: "确认",
@@ -476,6 +478,7 @@ const jaJP: Dictionary = {
   avatarCropTitle: "アバターを切り抜く",
   avatarCropConfirm: "確定",
   avatarCropCancel: "キャンセル",
+  avatarCropUnreadable: "このファイルは画像として表示できません。PNG または JPEG ファイルを選んでください。",
   editNicknameTitle: "表示名を編集",
   editNicknamePlaceholder: "新しい表示名を入力してください",
   editNicknameConfirm: "確定",

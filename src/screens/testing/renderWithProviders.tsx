@@ -1,0 +1,30 @@
+// Renders part of the page inside the two providers of the root render, without the frame.
+import { render } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { StrictMode, type ReactElement } from "react";
+import { I18nProvider } from "../../i18n";
+import { AppSettingsProvider } from "../../settings";
+import { settingsSettled } from "./renderApp";
+
+export async function renderWithProviders(
+  ui: ReactElement,
+  options: { settings?: Record<string, unknown>; language?: string } = {},
+) {
+  if (options.settings) localStorage.setItem("quillnest.app-settings", JSON.stringify(options.settings));
+  if (options.language) localStorage.setItem("quillnest.language", options.language);
+  const user = userEvent.setup();
+  const view = render(
+    <StrictMode>
+      <I18nProvider>
+        <AppSettingsProvider>{ui}</AppSettingsProvider>
+      </I18nProvider>
+    </StrictMode>,
+  );
+  await settingsSettled();
+  return { ...view, user };
+}
+
+/** The stored settings record, as the provider last wrote it. */
+export function storedSettings(): Record<string, unknown> {
+  return JSON.parse(localStorage.getItem("quillnest.app-settings") ?? "{}") as Record<string, unknown>;
+}
