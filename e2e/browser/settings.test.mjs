@@ -1,6 +1,6 @@
 // Journeys through the settings pages: the built page in Chromium on the real native core.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -190,47 +190,70 @@ describe("settings pages in the browser", { skip: harnessBinary ? false : "quill
 
   test("screenshots of every settings page and dialog, in both themes and in Chinese and Japanese", journey, async () => {
     const { page, close } = await openPage();
-    const shots = [];
+    await workspace(page).saveSnippet("A note to export #demo");
     const shoot = async (name) => {
-      await page.waitForTimeout(150);
-      const file = join(outDir, `settings-${name}.png`);
-      await page.screenshot({ path: file });
-      shots.push(file);
+      await page.mouse.move(0, 0);
+      await page.waitForTimeout(100);
+      await page.screenshot({ path: join(outDir, `settings-${name}.png`) });
     };
-    const pages = [
-      ["features", "Feature Settings"],
-      ["release-notes", "Release Notes"],
-      ["secondary-password", "Secondary Password"],
-      ["import", "Import Notes"],
-      ["export", "Export Notes"],
-    ];
-    const labels = {
-      en: { settings: "Settings", rows: pages.map(([, label]) => label), theme: ["Light", "Dark"] },
-    };
-    for (const [language, theme] of [["en", "light"], ["en", "dark"], ["zh-CN", "light"], ["ja-JP", "dark"]]) {
+    const openRow = (id) => page.locator(`[data-row="${id}"]`).click();
+    const back = () => page.locator("main button").first().click();
+    const picture = await page.evaluate(() => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 640;
+      canvas.height = 480;
+      const context = canvas.getContext("2d");
+      const gradient = context.createLinearGradient(0, 0, 640, 480);
+      gradient.addColorStop(0, "#f59e0b");
+      gradient.addColorStop(1, "#0ea5e9");
+      context.fillStyle = gradient;
+      context.fillRect(0, 0, 640, 480);
+      return canvas.toDataURL("image/png").split(",")[1];
+    });
+    for (const [language, theme] of [
+      ["en", "light"],
+      ["en", "dark"],
+      ["zh-CN", "light"],
+      ["zh-CN", "dark"],
+      ["ja-JP", "light"],
+      ["ja-JP", "dark"],
+    ]) {
       await page.evaluate((code) => localStorage.setItem("quillnest.language", code), language);
       await page.reload();
       await page.locator("aside").waitFor();
       await page.getByRole("navigation").getByRole("button").last().click();
-      const themeIndex = theme === "dark" ? 1 : 0;
-      await page.locator("main").getByRole("button").filter({ hasText: /^(Light|Dark|浅色|深色|ライト|ダーク)$/ }).nth(themeIndex).click();
+      // Light, then Dark.
+      await page.locator('[data-row="theme"] button').nth(theme === "dark" ? 1 : 0).click();
       const tag = `${language}-${theme}`;
       await shoot(`${tag}-root`);
-      const rowButtons = await page.locator("main button").all();
-      void rowButtons;
-      for (const [id] of pages) {
-        await page.evaluate((pageId) => document.querySelector(`[data-settings-row="${pageId}"]`)?.click(), id);
+      for (const id of ["features", "release-notes", "import", "export"]) {
+        await openRow(id);
+        if (id === "export") {
+          await page.locator("main section button").first().click();
+          await page.locator("main h3").waitFor();
+        }
         await shoot(`${tag}-${id}`);
-        await page.locator("main button").first().click();
+        await back();
       }
-      if (language === "en") {
-        await page.getByRole("button", { name: "Edit Display Name" }).click();
-        await shoot(`${tag}-nickname-dialog`);
-        await page.getByRole("button", { name: "Cancel" }).click();
-      }
-      void labels;
+      await openRow("secondary-password");
+      await page.locator("main input[type=password]").first().fill("2946");
+      await page.locator("main form button[type=submit]").click();
+      await page.locator("main input[type=password]").nth(2).waitFor();
+      await page.locator("main input[type=password]").nth(1).fill("12");
+      await page.locator("main form button[type=submit]").click();
+      await page.locator("main [role=alert]").waitFor();
+      await shoot(`${tag}-secondary-password`);
+      await back();
+      await page.locator('[data-row="display-name"] button').click();
+      await shoot(`${tag}-nickname-dialog`);
+      await page.locator("form button[type=button]").click();
+      await page.locator("input[type=file]").setInputFiles({ name: "p.png", mimeType: "image/png", buffer: Buffer.from(picture, "base64") });
+      await page.locator("[role=dialog] canvas").waitFor();
+      await shoot(`${tag}-crop-dialog`);
+      await page.locator("[role=dialog] button").first().click();
+      await openRow("feedback");
+      await shoot(`${tag}-toast`);
     }
-    assert.ok(shots.every((file) => existsSync(file)));
     await close();
   });
 });

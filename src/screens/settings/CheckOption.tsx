@@ -18,7 +18,7 @@ export function CheckOption({ checked, label, onClick }: CheckOptionProps) {
     >
       <span
         className={`flex h-4 w-4 items-center justify-center rounded border ${
-          checked ? "border-primary bg-primary text-white" : "border-black/15 bg-background text-transparent"
+          checked ? "border-primary bg-primary text-white" : "border-black/15 bg-background text-transparent dark:border-white/25"
         }`}
       >
         <Check size={12} aria-hidden="true" />

@@ -3,7 +3,7 @@ import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 
 /** The display name, cut to fit, and the button that opens its dialog. */
-export function DisplayNameControl({ onEdit }: { onEdit?: () => void }) {
+export function DisplayNameControl({ onEdit }: { onEdit: () => void }) {
   const { t } = useI18n();
   const { displayName } = useAppSettings();
   return (

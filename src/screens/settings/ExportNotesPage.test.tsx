@@ -4,7 +4,7 @@ import { useI18n } from "../../i18n";
 import { installFakeBridge } from "../../test/fakeBridge";
 import { renderWithProviders } from "../testing/renderWithProviders";
 import { ExportNotesPage } from "./ExportNotesPage";
-import type { ToastTone } from "./toast";
+import type { ToastTone } from "./useSettingsToast";
 import { useExportNotes } from "./useExportNotes";
 
 function Harness({ onToast }: { onToast: (message: string, tone: ToastTone) => void }) {
@@ -15,7 +15,7 @@ function Harness({ onToast }: { onToast: (message: string, tone: ToastTone) => v
       <button type="button" onClick={() => setLanguage("ja-JP")}>
         to Japanese
       </button>
-      <ExportNotesPage exportState={exportState} onBack={() => {}} />
+      <ExportNotesPage exportState={exportState} />
     </>
   );
 }

@@ -1,11 +1,6 @@
 import { useI18n } from "../../i18n";
 import { formatBytes } from "./formatBytes";
-import type { ExportState } from "./useExportNotes";
-
-interface ExportNotesPageProps {
-  exportState: ExportState;
-  onBack: () => void;
-}
+import type { SettingsPageProps } from "./settingsPages";
 
 function ResultTile({ caption, value }: { caption: string; value: string }) {
   return (
@@ -16,7 +11,7 @@ function ResultTile({ caption, value }: { caption: string; value: string }) {
   );
 }
 
-export function ExportNotesPage({ exportState, onBack }: ExportNotesPageProps) {
+export function ExportNotesPage({ exportState }: Pick<SettingsPageProps, "exportState">) {
   const { t, language } = useI18n();
   const { exporting, lastExport, exportNotes } = exportState;
 

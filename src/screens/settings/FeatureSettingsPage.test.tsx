@@ -25,7 +25,7 @@ const checked = (line: string) =>
 
 describe("feature settings page", () => {
   it("steps the text size, labels Min, Standard and Max at their own sizes, and previews the size", async () => {
-    const { user } = await renderWithProviders(<FeatureSettingsPage onBack={() => {}} />);
+    const { user } = await renderWithProviders(<FeatureSettingsPage />);
     expect(screen.getByText("16px")).toBeInTheDocument();
     expect(screen.getByText("Min")).toHaveStyle({ fontSize: "12px" });
     expect(screen.getByText("Standard")).toHaveStyle({ fontSize: "16px" });
@@ -40,7 +40,7 @@ describe("feature settings page", () => {
   });
 
   it("keeps the send and new-line lines opposite and shows the show/hide chord", async () => {
-    const { user } = await renderWithProviders(<FeatureSettingsPage onBack={() => {}} />);
+    const { user } = await renderWithProviders(<FeatureSettingsPage />);
     expect([checked("Send shortcut:"), checked("New line shortcut:")]).toEqual([["Shift + Enter"], ["Enter"]]);
     // A click on the option already checked changes nothing.
     await user.click(within(screen.getByText("Send shortcut:").parentElement!).getByText("Shift + Enter"));
@@ -57,7 +57,7 @@ describe("feature settings page", () => {
     const bridge = installFakeBridge();
     const { user } = await renderWithProviders(
       <>
-        <FeatureSettingsPage onBack={() => {}} />
+        <FeatureSettingsPage />
         <QuickSaveBox />
       </>,
     );

@@ -4,7 +4,7 @@ import { CheckOption } from "./CheckOption";
 import { SettingsCard } from "./SettingsCard";
 import { isTrackStrong, textSizeLabels } from "./textSizeScale";
 
-export function FeatureSettingsPage({ onBack }: { onBack: () => void }) {
+export function FeatureSettingsPage() {
   const { t } = useI18n();
   const { textSize, sendShortcut, newlineShortcut, toggleWindowShortcut, setTextSize, setSendShortcut } =
     useAppSettings();
@@ -17,7 +17,7 @@ export function FeatureSettingsPage({ onBack }: { onBack: () => void }) {
         description={t("featureTextSizeDescription")}
         descriptionStyle={{ fontSize: textSize, lineHeight: 1.6 }}
       >
-        <span className="inline-block rounded-lg bg-slate-900 px-2.5 py-1 text-xs font-semibold text-white">
+        <span className="inline-block rounded-lg bg-slate-900 px-2.5 py-1 text-xs font-semibold text-white dark:bg-slate-600">
           {textSize}px
         </span>
         <div className="mt-4 max-w-xl px-3">

@@ -1,6 +1,7 @@
 import { useI18n, type TranslationKey } from "../../i18n";
 import { HistoryTab } from "./HistoryTab";
 import { ImportSourceCard } from "./ImportSourceCard";
+import type { SettingsPageProps } from "./settingsPages";
 import flomoLogo from "./logos/flomo.svg";
 import markdownLogo from "./logos/markdown.svg";
 import notionLogo from "./logos/notion.svg";
@@ -12,19 +13,18 @@ const accentClassName = "border-primary/30 bg-primary/10 text-primary";
 
 const importSources: { id: string; title: TranslationKey; logoSrc: string; logoClassName?: string }[] = [
   { id: "flomo", title: "importSourceFlomo", logoSrc: flomoLogo },
-  { id: "markdown", title: "importSourceMarkdown", logoSrc: markdownLogo },
+  // The black marks are drawn white in the dark theme, where black would vanish.
+  { id: "markdown", title: "importSourceMarkdown", logoSrc: markdownLogo, logoClassName: "dark:invert" },
   { id: "obsidian", title: "importSourceObsidian", logoSrc: obsidianLogo, logoClassName: "scale-125" },
-  { id: "notion", title: "importSourceNotion", logoSrc: notionLogo },
+  { id: "notion", title: "importSourceNotion", logoSrc: notionLogo, logoClassName: "dark:invert" },
 ];
 
-interface ImportNotesPageProps {
-  historyTab: ImportHistoryTab;
-  onHistoryTabChange: (tab: ImportHistoryTab) => void;
-  onBack: () => void;
-}
 
 /** Where imports will start; nothing imports yet, so the history is always empty. */
-export function ImportNotesPage({ historyTab, onHistoryTabChange, onBack }: ImportNotesPageProps) {
+export function ImportNotesPage({
+  importHistoryTab: historyTab,
+  onImportHistoryTabChange: onHistoryTabChange,
+}: Pick<SettingsPageProps, "importHistoryTab" | "onImportHistoryTabChange">) {
   const { t } = useI18n();
   const headerCell = "px-4 py-3 text-left text-sm font-medium text-foreground/60";
   return (

@@ -1,4 +1,5 @@
 import { useI18n, type TranslationKey } from "../../i18n";
+import type { SettingsPageProps } from "./settingsPages";
 
 interface ReleaseNote {
   version: string;
@@ -13,7 +14,7 @@ export function releaseNotes(appVersion: string): ReleaseNote[] {
   ];
 }
 
-export function ReleaseNotesPage({ appVersion, onBack }: { appVersion: string; onBack: () => void }) {
+export function ReleaseNotesPage({ appVersion }: Pick<SettingsPageProps, "appVersion">) {
   const { t } = useI18n();
   return (
     <div className="flex flex-col gap-4">

@@ -1,9 +1,9 @@
 import { screen, waitFor } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it } from "vitest";
 import { digestPassword, newSalt } from "../../settings/password";
-import { renderWithProviders, storedSettings } from "../testing/renderWithProviders";
-import { SecondaryPasswordPage } from "./SecondaryPasswordPage";
-import { keepDigits, usePasswordForm } from "./usePasswordForm";
+import { renderApp } from "../testing/renderApp";
+import { storedSettings } from "../testing/renderWithProviders";
+import { keepDigits } from "./usePasswordForm";
 
 describe("keepDigits", () => {
   it.each([
@@ -16,18 +16,13 @@ describe("keepDigits", () => {
   ])("keeps %j as %j", (text, kept) => expect(keepDigits(text)).toBe(kept));
 });
 
-function Harness({ onSaved, onBack }: { onSaved: () => void; onBack: () => void }) {
-  const form = usePasswordForm(onSaved);
-  return <SecondaryPasswordPage form={form} onBack={onBack} />;
-}
-
-/** The page over a stored "2946" digested with few iterations, so checks of it run fast. */
+/** The settings screen's password page over a stored "2946" digested with few iterations, so checks run fast. */
 async function renderPage() {
-  const onSaved = vi.fn();
-  const onBack = vi.fn();
   const salt = newSalt();
   const settings = { secondaryPasswordSalt: salt, secondaryPasswordDigest: await digestPassword("2946", salt, 1000) };
-  const view = await renderWithProviders(<Harness onSaved={onSaved} onBack={onBack} />, { settings });
+  const view = await renderApp({}, { settings });
+  await view.user.click(screen.getByRole("button", { name: "Settings" }));
+  await view.user.click(screen.getByRole("button", { name: "Secondary Password" }));
   const input = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
   const submit = async () => {
     const button = screen.getByRole("button", { name: /^(Next|Save)$/ });
@@ -35,12 +30,12 @@ async function renderPage() {
     await waitFor(() => expect(button).toBeEnabled(), { timeout: 15000 });
   };
   const alert = () => screen.queryByRole("alert")?.textContent ?? null;
-  return { ...view, onSaved, onBack, input, submit, alert };
+  return { ...view, input, submit, alert };
 }
 
 describe("secondary password page", () => {
   it("refuses a wrong or empty current password, then changes it in two steps", async () => {
-    const { user, input, submit, alert, onSaved } = await renderPage();
+    const { user, input, submit, alert } = await renderPage();
     expect(screen.getByText("The initial password is 2946.")).toBeInTheDocument();
     const before = storedSettings().secondaryPasswordDigest;
 
@@ -74,11 +69,13 @@ describe("secondary password page", () => {
     await user.type(input("Current password"), "x");
     await user.clear(input("Confirm new password"));
     await user.type(input("Confirm new password"), "1234");
-    await submit();
-    await waitFor(() => expect(onSaved).toHaveBeenCalledOnce());
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(await screen.findByText("Secondary password updated.", {}, { timeout: 15000 })).toBeInTheDocument();
+    expect(storedSettings().secondaryPasswordDigest).not.toBe(before);
+    // Back on the root page; the page opens again at step 1 with an empty form.
+    await user.click(screen.getByRole("button", { name: "Secondary Password" }));
     expect(input("Current password").value).toBe("");
     expect(screen.queryByLabelText("New 4-digit password")).toBeNull();
-    expect(storedSettings().secondaryPasswordDigest).not.toBe(before);
 
     // The new password verifies, the old one no longer does.
     await user.type(input("Current password"), "2946");
@@ -102,14 +99,20 @@ describe("secondary password page", () => {
     expect(current.value).toBe("987");
   });
 
-  it("clears the form on the back button, whatever the step", async () => {
-    const { user, input, submit, onBack } = await renderPage();
+  it("clears the form on the back button and on leaving the screen, whatever the step", async () => {
+    const { user, input, submit } = await renderPage();
+    const reopen = async (...path: string[]) => {
+      for (const name of path) await user.click(screen.getByRole("button", { name }));
+      expect(input("Current password").value).toBe("");
+      expect(screen.queryByLabelText("New 4-digit password")).toBeNull();
+    };
     await user.type(input("Current password"), "2946");
     await submit();
     await user.type(input("New 4-digit password"), "55");
-    await user.click(screen.getByRole("button", { name: "Secondary Password" }));
-    expect(onBack).toHaveBeenCalledOnce();
-    expect(input("Current password").value).toBe("");
-    expect(screen.queryByLabelText("New 4-digit password")).toBeNull();
+    // The back button carries the page's title.
+    await reopen("Secondary Password", "Secondary Password");
+    await user.type(input("Current password"), "2946");
+    await submit();
+    await reopen("Snippets", "Settings", "Secondary Password");
   });
 });

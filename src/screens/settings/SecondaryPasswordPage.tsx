@@ -1,12 +1,7 @@
 import { useId, type FormEvent } from "react";
 import { useI18n } from "../../i18n";
 import { defaultSecondaryPassword } from "../../settings";
-import type { PasswordForm } from "./usePasswordForm";
-
-interface SecondaryPasswordPageProps {
-  form: PasswordForm;
-  onBack: () => void;
-}
+import type { SettingsPageProps } from "./settingsPages";
 
 function DigitsInput({ id, value, onChange }: { id: string; value: string; onChange: (text: string) => void }) {
   return (
@@ -25,14 +20,10 @@ function DigitsInput({ id, value, onChange }: { id: string; value: string; onCha
   );
 }
 
-export function SecondaryPasswordPage({ form, onBack }: SecondaryPasswordPageProps) {
+export function SecondaryPasswordPage({ passwordForm: form }: Pick<SettingsPageProps, "passwordForm">) {
   const { t } = useI18n();
   const ids = useId();
 
-  const back = () => {
-    form.resetPasswordForm();
-    onBack();
-  };
   const submit = (event: FormEvent) => {
     event.preventDefault();
     void form.submit();

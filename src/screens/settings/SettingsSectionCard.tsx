@@ -24,11 +24,11 @@ export function SettingsSectionCard({ section }: { section: SettingsSection }) {
           );
           const layout = "flex w-full items-center gap-3 px-4 py-3";
           return "onClick" in row ? (
-            <button key={row.id} type="button" onClick={row.onClick} className={layout + " hover:bg-black/5"}>
+            <button key={row.id} type="button" data-row={row.id} onClick={row.onClick} className={layout + " hover:bg-black/5"}>
               {content}
             </button>
           ) : (
-            <div key={row.id} className={layout}>
+            <div key={row.id} data-row={row.id} className={layout}>
               {content}
             </div>
           );

@@ -11,7 +11,11 @@ import { SettingsSectionCard } from "./SettingsSectionCard";
 import { settingsSections } from "./settingsSections";
 import { SettingsToast } from "./SettingsToast";
 import { ThemeButtons } from "./ThemeButtons";
+import type { ImportHistoryTab } from "./ImportNotesPage";
 import { useAppVersion } from "./useAppVersion";
+import { useExportNotes } from "./useExportNotes";
+import { usePasswordForm } from "./usePasswordForm";
+import { useProfileDialogs } from "./useProfileDialogs";
 import { useSettingsToast } from "./useSettingsToast";
 
 interface SettingsViewProps {
@@ -32,10 +36,33 @@ export function SettingsView({ language, onLanguageChange, theme, onThemeChange 
   // screen is mounted and goes with it: the crop picture and display-name dialog, the import
   // history tab, the password form, the export in progress and the last export. Entering or
   // leaving a sub-page resets what that page starts afresh with, in openPage and goBack.
-  const openPage = (page: SettingsSubPageId) => setActivePage(page);
-  const goBack = () => setActivePage("root");
+  const profile = useProfileDialogs();
+  const [importHistoryTab, setImportHistoryTab] = useState<ImportHistoryTab>("completed");
+  const exportState = useExportNotes(showToast);
+  const passwordForm = usePasswordForm(() => {
+    setActivePage("root");
+    showToast(t("secondaryPasswordSaved"), "success");
+  });
 
-  const pageProps: SettingsPageProps = { showToast, goBack, appVersion };
+  const openPage = (page: SettingsSubPageId) => {
+    if (page === "import-notes") setImportHistoryTab("completed");
+    if (page === "secondary-password") passwordForm.resetPasswordForm();
+    setActivePage(page);
+  };
+  const goBack = () => {
+    if (activePage === "secondary-password") passwordForm.resetPasswordForm();
+    setActivePage("root");
+  };
+
+  const pageProps: SettingsPageProps = {
+    showToast,
+    goBack,
+    appVersion,
+    passwordForm,
+    exportState,
+    importHistoryTab,
+    onImportHistoryTabChange: setImportHistoryTab,
+  };
 
   let page;
   if (activePage === "root") {
@@ -45,8 +72,8 @@ export function SettingsView({ language, onLanguageChange, theme, onThemeChange 
       showToast,
       openAbout: openAboutPage,
       trailing: {
-        avatar: <AvatarButton />,
-        displayName: <DisplayNameControl />,
+        avatar: <AvatarButton onFile={profile.chooseAvatarFile} />,
+        displayName: <DisplayNameControl onEdit={profile.openNicknameDialog} />,
         language: <LanguageSelect language={language} onLanguageChange={onLanguageChange} />,
         theme: <ThemeButtons theme={theme} onThemeChange={onThemeChange} />,
         version: <span className="text-xs text-[#f43f5e]">{appVersion}</span>,
@@ -64,7 +91,7 @@ export function SettingsView({ language, onLanguageChange, theme, onThemeChange 
     page = (
       <div className="space-y-5">
         <SettingsBackButton title={t(title)} onClick={goBack} />
-        {Body ? <Body {...pageProps} /> : null}
+        <Body {...pageProps} />
       </div>
     );
   }
@@ -73,6 +100,7 @@ export function SettingsView({ language, onLanguageChange, theme, onThemeChange 
     <div className="h-full overflow-y-auto px-6 py-5">
       <div className="mx-auto max-w-4xl">{page}</div>
       {toast ? <SettingsToast toast={toast} /> : null}
+      {profile.dialogs}
     </div>
   );
 }

@@ -1,14 +1,12 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useAppSettings } from "../../settings";
-import { renderWithProviders, storedSettings } from "../testing/renderWithProviders";
-import { AvatarButton } from "./AvatarButton";
+import { renderApp } from "../testing/renderApp";
+import { storedSettings } from "../testing/renderWithProviders";
 import { AvatarCropDialog } from "./AvatarCropDialog";
 import { displaySizeOf } from "./cropGeometry";
 import { loadCropPicture, type CropPicture } from "./cropPicture";
 import { EditNicknameDialog } from "./EditNicknameDialog";
-import { useProfileDialogs } from "./useProfileDialogs";
 
 vi.mock("./cropPicture", () => ({ loadCropPicture: vi.fn() }));
 
@@ -161,30 +159,17 @@ describe("EditNicknameDialog", () => {
   });
 });
 
-function ProfileHarness() {
-  const { avatar, displayName } = useAppSettings();
-  const { chooseAvatarFile, openNicknameDialog, dialogs } = useProfileDialogs();
-  return (
-    <>
-      <AvatarButton avatar={avatar} label="Avatar" onFile={chooseAvatarFile} />
-      <button type="button" onClick={openNicknameDialog}>
-        rename {displayName}
-      </button>
-      {dialogs}
-    </>
-  );
-}
-
 describe("profile dialogs on the settings screen", () => {
   afterEach(() => vi.mocked(loadCropPicture).mockReset());
 
-  it("opens the crop dialog for the same file chosen twice and stores the confirmed avatar", async () => {
+  it("opens the crop dialog for the same file chosen twice; the avatar shows on the rail and the row", async () => {
     vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(
       () => recordingContext().context as unknown as CanvasRenderingContext2D,
     );
     vi.spyOn(HTMLCanvasElement.prototype, "toDataURL").mockReturnValue(pngDataUrl);
     vi.mocked(loadCropPicture).mockResolvedValue(picture(300, 200));
-    const { user, container } = await renderWithProviders(<ProfileHarness />);
+    const { user, container } = await renderApp({}, { settings: { displayName: "Ada" } });
+    await user.click(screen.getByRole("button", { name: "Settings" }));
     const input = container.querySelector("input[type=file]") as HTMLInputElement;
     expect(input).toHaveAttribute("accept", ".png,.jpg,.jpeg");
     const file = new File([new Uint8Array([137, 80, 78, 71])], "me.png", { type: "image/png" });
@@ -201,15 +186,17 @@ describe("profile dialogs on the settings screen", () => {
     await user.click(screen.getByRole("button", { name: "Confirm" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(screen.getByRole("img", { name: "avatar" })).toHaveAttribute("src", pngDataUrl);
+    expect(within(screen.getByRole("navigation")).getByRole("img", { name: "Ada" })).toHaveAttribute("src", pngDataUrl);
     await waitFor(() => expect(storedSettings().avatar).toBe(pngDataUrl));
   });
 
-  it("renames through the dialog, the name stored trimmed", async () => {
-    const { user } = await renderWithProviders(<ProfileHarness />, { settings: { displayName: "user_42" } });
-    await user.click(screen.getByRole("button", { name: "rename user_42" }));
+  it("renames through the pencil's dialog, the name stored trimmed", async () => {
+    const { user } = await renderApp({}, { settings: { displayName: "user_42" } });
+    await user.click(screen.getByRole("button", { name: "Settings" }));
+    await user.click(screen.getByRole("button", { name: "Edit Display Name" }));
     await user.keyboard("  Grace Hopper {Enter}");
-    expect(screen.getByRole("button", { name: "rename Grace Hopper" })).toBeInTheDocument();
-    await act(async () => {});
-    expect(storedSettings().displayName).toBe("Grace Hopper");
+    expect(screen.queryByRole("form")).toBeNull();
+    expect(screen.getByText("Grace Hopper")).toBeInTheDocument();
+    await waitFor(() => expect(storedSettings().displayName).toBe("Grace Hopper"));
   });
 });

@@ -1,5 +1,12 @@
 import type { ComponentType } from "react";
 import type { TranslationKey } from "../../i18n";
+import { ExportNotesPage } from "./ExportNotesPage";
+import { FeatureSettingsPage } from "./FeatureSettingsPage";
+import { ImportNotesPage, type ImportHistoryTab } from "./ImportNotesPage";
+import { ReleaseNotesPage } from "./ReleaseNotesPage";
+import { SecondaryPasswordPage } from "./SecondaryPasswordPage";
+import type { ExportState } from "./useExportNotes";
+import type { PasswordForm } from "./usePasswordForm";
 import type { ShowToast } from "./useSettingsToast";
 
 export type SettingsSubPageId = "features" | "release-notes" | "secondary-password" | "import-notes" | "export-notes";
@@ -11,20 +18,25 @@ export interface SettingsPageProps {
   /** Back to the root page, as the back button does. */
   goBack: () => void;
   appVersion: string;
+  // State of single pages that the screen keeps, so it outlives moves between pages.
+  passwordForm: PasswordForm;
+  exportState: ExportState;
+  importHistoryTab: ImportHistoryTab;
+  onImportHistoryTabChange: (tab: ImportHistoryTab) => void;
 }
 
 export interface SettingsSubPage {
   /** The back button's title: the same text as the root row that opens the page. */
   title: TranslationKey;
-  /** The page's body under its back button; none yet draws only the back button and title. */
-  body?: ComponentType<SettingsPageProps>;
+  /** The page's body under its back button. */
+  body: ComponentType<SettingsPageProps>;
 }
 
 // A sub-page's body is its own file in this folder and one `body` entry here.
 export const settingsSubPages: Record<SettingsSubPageId, SettingsSubPage> = {
-  features: { title: "settingsFeatureSettings" },
-  "release-notes": { title: "settingsReleaseNotes" },
-  "secondary-password": { title: "settingsSecondaryPassword" },
-  "import-notes": { title: "settingsImportNotes" },
-  "export-notes": { title: "settingsExportNotes" },
+  features: { title: "settingsFeatureSettings", body: FeatureSettingsPage },
+  "release-notes": { title: "settingsReleaseNotes", body: ReleaseNotesPage },
+  "secondary-password": { title: "settingsSecondaryPassword", body: SecondaryPasswordPage },
+  "import-notes": { title: "settingsImportNotes", body: ImportNotesPage },
+  "export-notes": { title: "settingsExportNotes", body: ExportNotesPage },
 };

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { exportNotesAsHtml, type ExportResult } from "../../bridge";
 import { useI18n, type LanguageCode } from "../../i18n";
-import type { ToastTone } from "./toast";
+import type { ShowToast } from "./useSettingsToast";
 
 export interface ExportState {
   exporting: boolean;
@@ -14,7 +14,7 @@ export interface ExportState {
  * The export page's state, kept by the settings screen so it survives moves between its pages.
  * Once the screen has gone, an answer changes nothing and shows no toast.
  */
-export function useExportNotes(showToast: (message: string, tone: ToastTone) => void): ExportState {
+export function useExportNotes(showToast: ShowToast): ExportState {
   const { t } = useI18n();
   const [exporting, setExporting] = useState(false);
   const [lastExport, setLastExport] = useState<ExportResult | null>(null);
