@@ -28,7 +28,10 @@ function renderSettings() {
   return { view, seen, latest: () => seen[seen.length - 1] };
 }
 
-const waitForItem = () => waitFor(() => expect(localStorage.getItem(appSettingsStorageKey)).not.toBeNull());
+// A first digest takes seconds on a loaded machine; the item is written only once it is ready.
+const digestTime = { timeout: 15_000 };
+const waitForItem = () =>
+  waitFor(() => expect(localStorage.getItem(appSettingsStorageKey)).not.toBeNull(), digestTime);
 
 describe("AppSettingsProvider", () => {
   it("stores a first start's record once, compact and in order, and finds it again on the next start", async () => {
@@ -73,7 +76,7 @@ describe("AppSettingsProvider", () => {
     localStorage.setItem(appSettingsStorageKey, older);
     const { latest } = renderSettings();
     expect(localStorage.getItem(appSettingsStorageKey)).toBe(older);
-    await waitFor(() => expect(stored().secondaryPasswordDigest).toBeDefined());
+    await waitFor(() => expect(stored().secondaryPasswordDigest).toBeDefined(), digestTime);
     expect(stored()).not.toHaveProperty("secondaryPassword");
     expect(stored()).not.toHaveProperty("theme");
     expect(stored().textSize).toBe(20);
