@@ -1,12 +1,11 @@
 // Journeys through the settings pages: the built page in Chromium on the real native core.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { launchChromium } from "./lib/browser.mjs";
-import { findHarness, repoRoot, startHarness } from "./lib/ipc.mjs";
+import { findHarness, repoRoot } from "./lib/ipc.mjs";
 import { serveDirectory } from "./lib/server.mjs";
+import { openPage as openSessionPage, sessions } from "./lib/session.mjs";
 import { eventually, workspace } from "./lib/workspace.mjs";
 
 const harnessBinary = findHarness();
@@ -15,24 +14,18 @@ const journey = { timeout: 120_000 };
 
 describe("settings pages in the browser", { skip: harnessBinary ? false : "quillnest-ipc not built" }, () => {
   let server;
-  const homes = [];
+  const worlds = sessions(harnessBinary);
 
+  /** A page on a fresh data directory; `close` also checks that the page threw nothing. */
   async function openPage() {
-    const home = mkdtempSync(join(tmpdir(), "quillnest-e2e-"));
-    homes.push(home);
-    const session = { home, harness: startHarness(harnessBinary, home) };
-    const chromium = await launchChromium({ origin: server.url.replace(/\/$/, ""), target: () => session.harness });
-    const page = chromium.context.pages()[0] ?? (await chromium.context.newPage());
-    const errors = [];
-    page.on("pageerror", (error) => errors.push(error));
-    await page.goto(server.url);
-    await page.locator("aside").waitFor();
+    const session = worlds.fresh();
+    const { chromium, page, errors } = await openSessionPage(server.url, session);
     const close = async () => {
       assert.deepEqual(errors, []);
       await chromium.close();
       await session.harness.stop();
     };
-    return { home, page, close };
+    return { home: session.home, page, close };
   }
 
   const rail = (page, label) => page.getByRole("navigation").getByRole("button", { name: label, exact: true });
@@ -56,7 +49,7 @@ describe("settings pages in the browser", { skip: harnessBinary ? false : "quill
 
   after(async () => {
     await server?.close();
-    for (const home of homes) rmSync(home, { recursive: true, force: true });
+    worlds.cleanup();
   });
 
   test("export writes the file the page names, with the counts it shows", journey, async () => {
