@@ -118,9 +118,9 @@ class Home:
 
 
 class Program:
-    def __init__(self, home):
+    def __init__(self, home, stderr=subprocess.PIPE):
         self.process = subprocess.Popen([BIN], env=home.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=stderr, text=True)
 
     def window(self):
         def find():
@@ -516,6 +516,110 @@ class AboutRowTest(unittest.TestCase):
         # Nothing on the screen changed: no toast, still the settings page.
         self.assertEqual(driver.eval("return [!!document.querySelector('[role=status]'), "
                                      "document.querySelectorAll('main section').length]"), [False, 6])
+
+
+def children(pid):
+    """{pid: command name} of the direct children of the process `pid`."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read()
+        except (OSError, ValueError):
+            continue
+        name = fields[fields.index("(") + 1:fields.rindex(")")]
+        if int(fields[fields.rindex(")") + 2:].split()[1]) == pid:
+            found[int(entry)] = name
+    return found
+
+
+class WebProcessRecoveryTest(unittest.TestCase):
+    """Driven from outside (X input, screenshots, the database): WebKitWebDriver ends its session
+    when the web process dies, so it cannot watch the page come back."""
+
+    # The snippet list's part of the window (width, height, left, top): right of the rail and
+    # the sidebar, between the header strip and the quick-save box.
+    LIST = (740, 530, 360, 70)
+
+    def screenshot(self, window, path):
+        # From the screen: the window's own picture stays empty while the view draws through
+        # its compositor.
+        info = dict(line.strip().split(":", 1) for line in x("xwininfo", "-id", window).splitlines()
+                    if ":" in line)
+        left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+        width, height, dx, dy = self.LIST
+        subprocess.run(["import", "-window", "root", "-crop",
+                        f"{width}x{height}+{left + dx}+{top + dy}", "+repage", path], check=True)
+
+    def colours(self, path):
+        return int(x("convert", path, "-format", "%k", "info:"))
+
+    def same_picture(self, a, b):
+        result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                                text=True)
+        return result.stderr.strip() == "0"
+
+    def web_process(self, program):
+        found = [pid for pid, name in children(program.process.pid).items()
+                 if name.startswith("WebKitWebProc")]
+        return found[0] if len(found) == 1 else None
+
+    def test_page_comes_back_once_then_the_crash_page_shows(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        log = tempfile.NamedTemporaryFile(mode="w+", dir=home.root, delete=False)
+        program = Program(home, stderr=log)
+        self.addCleanup(program.stop)
+        window = program.window()
+        before = os.path.join(home.root, "before.png")
+        after = os.path.join(home.root, "after.png")
+
+        def page_drawn():
+            self.screenshot(window, before)
+            return self.colours(before) > 1  # the empty list's text, not one flat colour
+        wait_until(page_drawn, timeout=30, what="the page")
+
+        # A note saved through the page, then the pointer parked on the fixed header strip.
+        subprocess.run(["xdotool", "mousemove", "--window", window, "600", "680", "click", "1"],
+                       check=True)
+        subprocess.run(["xdotool", "type", "--delay", "20", "saved before the crash"], check=True)
+        subprocess.run(["xdotool", "key", "shift+Return"], check=True)
+        subprocess.run(["xdotool", "mousemove", "--window", window, "600", "20"], check=True)
+
+        def stored():
+            with sqlite3.connect(home.database) as db:
+                return [row[0] for row in db.execute("SELECT content FROM snippets")]
+        wait_until(lambda: stored() == ["saved before the crash"], what="the note saved")
+        time.sleep(1)
+        self.screenshot(window, before)
+
+        first = wait_until(lambda: self.web_process(program), what="the web process")
+        os.kill(first, 9)
+        # A new web process shows the page again, the note listed as before.
+        wait_until(lambda: (self.web_process(program) or first) != first, what="a new web process")
+
+        def page_back():
+            self.screenshot(window, after)
+            return self.same_picture(before, after)
+        wait_until(page_back, timeout=30, what="the page with the note again")
+
+        def logged():
+            with open(log.name) as text:
+                return [line for line in text.read().splitlines() if "web process ended" in line]
+
+        # Ended again at once: the crash page, and the program keeps running.
+        os.kill(self.web_process(program), 9)
+
+        def crash_page():
+            self.screenshot(window, after)
+            return not self.same_picture(before, after)
+        wait_until(crash_page, timeout=30, what="the crash page")
+        self.assertIsNone(program.process.poll())
+        lines = logged()
+        self.assertEqual(lines, [
+            "Quillnest: the view's web process ended (it crashed or was killed); reloading the page",
+            "Quillnest: the view's web process ended (it crashed or was killed), the second time "
+            "within 30 s; showing the crash page"])
 
 
 class LocalStorageTest(unittest.TestCase):

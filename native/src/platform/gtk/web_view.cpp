@@ -2,6 +2,7 @@
 
 #include "app/app_origin.h"
 #include "platform/gtk/asset_scheme.h"
+#include "platform/gtk/view_recovery.h"
 
 namespace quillnest::platform::gtk {
 namespace {
@@ -79,6 +80,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
   g_object_unref(context);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  recover_from_web_process_ends(view, options.url);
   webkit_web_view_load_uri(view, options.url.c_str());
   return view;
 }

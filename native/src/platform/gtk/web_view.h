@@ -20,8 +20,9 @@ struct WebViewOptions {
 };
 
 // A web view with its own web context: the asset scheme, the bridge, persistent website data,
-// and a navigation policy that keeps every frame on our origin (foreign addresses, dropped
-// files and new windows are refused), so no foreign content ever reaches the bridge.
+// a navigation policy that keeps every frame on our origin (foreign addresses, dropped files
+// and new windows are refused), so no foreign content ever reaches the bridge, and recovery
+// from an ended web process (view_recovery.h).
 // The view starts loading `url` at once. Returns a floating reference.
 WebKitWebView* create_web_view(const WebViewOptions& options);
 
