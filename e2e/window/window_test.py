@@ -533,6 +533,33 @@ def children(pid):
     return found
 
 
+class XServerLossTest(unittest.TestCase):
+    def test_losing_the_x_server_is_a_fatal_error(self):
+        # A display of its own, so that ending it leaves the other tests' display alone.
+        display = 200
+        while any(os.path.exists(path) for path in (f"/tmp/.X{display}-lock",
+                                                      f"/tmp/.X11-unix/X{display}")):
+            display += 1
+        server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x800x24",
+                                   "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: server.poll() is None and (server.kill(), server.wait()))
+        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{display}"), what="the X server")
+        home = Home()
+        self.addCleanup(home.remove)
+        home.env["DISPLAY"] = f":{display}"
+        program = Program(home)
+        self.addCleanup(program.stop)
+        wait_until(lambda: os.path.exists(home.database), timeout=30, what="set-up")
+        time.sleep(1)
+        server.terminate()
+        server.wait()
+        status, err = program.finish(timeout=30)
+        self.assertEqual(status, 101, err)
+        self.assertIn("error while running Quillnest: lost the connection to the X display "
+                      f":{display}", err)
+
+
 class WebProcessRecoveryTest(unittest.TestCase):
     """Driven from outside (X input, screenshots, the database): WebKitWebDriver ends its session
     when the web process dies, so it cannot watch the page come back."""

@@ -1,7 +1,10 @@
 #include "platform/gtk/shell.h"
 
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +71,17 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
   if (--shell.open_windows == 0) gtk_main_quit();
 }
 
+// Losing the X server is a fatal error of the run like the others (main's "error while
+// running Quillnest: …", status 101); GDK's own handler would end the process with status 1
+// and a log message. Xlib does not let the handler return, and nothing may touch the display
+// again, so it ends the process on the spot.
+int on_x_connection_lost(Display* display) {
+  std::fprintf(stderr, "error while running Quillnest: lost the connection to the X display %s\n",
+               DisplayString(display));
+  std::fflush(stderr);
+  std::_Exit(101);
+}
+
 #ifdef QUILLNEST_WEBDRIVER
 // A session ends by closing the view; that closes its window.
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
@@ -81,6 +95,7 @@ tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context) 
   if (!gtk_init_check(nullptr, nullptr)) {
     return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
   }
+  XSetIOErrorHandler(on_x_connection_lost);  // after GDK has installed its own
 
   // Never destroyed: command tasks still running on the runtime when the window closes keep
   // using the shell's state and services until the process ends.

@@ -19,6 +19,8 @@ struct RunError {
 // Runs the program on the main thread: pins GDK to X11, creates the configured windows (each
 // with its web view loading its page), calls the set-up hook as the main loop starts and
 // before any other event is handled, then serves events until the last window is closed.
+// Losing the X server ends the process at once: "error while running Quillnest: " and the
+// reason on standard error, exit status 101.
 tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context);
 
 }  // namespace quillnest::platform::gtk
