@@ -21,6 +21,7 @@
 #include "bench_app.h"
 #include "db/pool.h"
 #include "db/setup.h"
+#include "db/snippet_json.h"
 #include "platform/app.h"
 #include "records/row_mapping.h"
 #include "records/serialize.h"
@@ -197,7 +198,7 @@ void BM_InitDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_InitDatabase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What list_snippets does: fetch every row, map it to records, write the JSON array.
+// What list_snippets does: every row written straight into the JSON array.
 void BM_ListSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
   auto pool = db::DatabasePool::open({.file = s.file});
@@ -209,10 +210,8 @@ void BM_ListSnippets(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    auto rows = pool->fetch_all(kListSql).wait();
-    auto snippets = records::collect_snippet_rows(std::move(*rows));
-    std::string json = records::serialize_snippets(*snippets);
-    bytes = json.size();
+    auto json = runtime::global().block_on(db::fetch_snippets_json(*pool, kListSql));
+    bytes = json->size();
     benchmark::DoNotOptimize(json);
     ours_ms += elapsed_ms(started);
   }

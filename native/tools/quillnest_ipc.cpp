@@ -42,17 +42,24 @@ class Output {
     ++pending_;
   }
 
+  // The result text is written as it stands, between its two short pieces: a listing of many
+  // megabytes is never copied into a line first.
   void answer(const JsonValue& id, const Answer& answer) {
-    std::string line = "{\"id\":" + quillnest::records::write_json(id);
+    std::string head = "{\"id\":" + quillnest::records::write_json(id);
+    std::string_view body;
+    std::string error;
     if (answer) {
-      line += ",\"ok\":" + *answer;
+      head += ",\"ok\":";
+      body = *answer;
     } else {
-      line += ",\"err\":";
-      quillnest::records::append_json_string(line, answer.error());
+      head += ",\"err\":";
+      quillnest::records::append_json_string(error, answer.error());
+      body = error;
     }
-    line += "}\n";
     std::lock_guard lock(mutex_);
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fwrite(head.data(), 1, head.size(), stdout);
+    std::fwrite(body.data(), 1, body.size(), stdout);
+    std::fwrite("}\n", 1, 2, stdout);
     std::fflush(stdout);
     if (--pending_ == 0) idle_.notify_all();
   }

@@ -1,9 +1,8 @@
 #include "commands/snippet_commands.h"
 
 #include "commands/answers.h"
+#include "db/snippet_json.h"
 #include "db/tags.h"
-#include "records/row_mapping.h"
-#include "records/serialize.h"
 
 namespace quillnest::commands {
 namespace {
@@ -45,11 +44,9 @@ db::Bind optional(const std::optional<T>& value) {
 }  // namespace
 
 runtime::Task<Answer> list_snippets(const db::DatabasePool& pool) {
-  auto rows = co_await pool.fetch_all(kListSql);
-  if (!rows) co_return failure(std::move(rows));
-  auto snippets = records::collect_snippet_rows(std::move(*rows));
-  if (!snippets) co_return failure(std::move(snippets));
-  co_return records::serialize_snippets(*snippets);
+  auto json = co_await db::fetch_snippets_json(pool, kListSql);
+  if (!json) co_return failure(std::move(json));
+  co_return std::move(*json);
 }
 
 runtime::Task<Answer> upsert_snippet(const db::DatabasePool& pool,

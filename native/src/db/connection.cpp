@@ -48,6 +48,13 @@ Value column_value(sqlite3_stmt* statement, int column) {
   }
 }
 
+// Where the rows of the first statement with result columns go: into a set, or to a visitor.
+struct RowSink {
+  ResultSet* rows = nullptr;
+  const RowVisitor* visit = nullptr;
+  bool wanted() const { return rows != nullptr || visit != nullptr; }
+};
+
 }  // namespace
 
 std::string database_error(int extended_code, std::string_view message) {
@@ -65,8 +72,10 @@ struct Connection::Handle {
   // Empty on success, else the failure's text; a failed opening leaves no handle behind.
   std::string open(const PoolOptions& options) {
     const std::string path = plain_path(options.file);
+    // Only the worker touches the handle, so SQLite's own per-call locking (a mutex round for
+    // every column read) is left out.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_PRIVATECACHE |
-                      SQLITE_OPEN_EXRESCODE;
+                      SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (code != SQLITE_OK) {
       std::string error = db ? last_error() : database_error(code, sqlite3_errstr(code));
@@ -78,7 +87,7 @@ struct Connection::Handle {
     // Foreign keys are a per-connection setting: on before the connection serves anything.
     auto prepared = prepare("PRAGMA foreign_keys = ON");
     tl::expected<void, std::string> enabled =
-        prepared ? run_prepared(*prepared, {}, nullptr) : tl::unexpected(prepared.error());
+        prepared ? run_prepared(*prepared, {}, {}) : tl::unexpected(prepared.error());
     if (!enabled) {
       prepared = PreparedText{};
       close();
@@ -131,13 +140,13 @@ struct Connection::Handle {
   }
 
   // Runs each statement to its end; rows of the first statement that has result columns go
-  // into `rows` when it is given.
+  // to `sink`.
   tl::expected<void, std::string> run_prepared(PreparedText& prepared, const Binds& binds,
-                                               ResultSet* rows) {
-    bool collecting = rows != nullptr;
+                                               RowSink sink) {
+    bool collecting = sink.wanted();
     for (const Statement& owned : prepared) {
       sqlite3_stmt* statement = owned.get();
-      auto outcome = step_all(statement, binds, collecting ? rows : nullptr);
+      auto outcome = step_all(statement, binds, collecting ? sink : RowSink{});
       sqlite3_reset(statement);
       sqlite3_clear_bindings(statement);
       if (!outcome) return outcome;
@@ -147,22 +156,28 @@ struct Connection::Handle {
   }
 
   tl::expected<void, std::string> step_all(sqlite3_stmt* statement, const Binds& binds,
-                                           ResultSet* rows) {
+                                           RowSink sink) {
     if (auto bound = bind(statement, binds); !bound) return bound;
     const int columns = sqlite3_column_count(statement);
-    if (rows && columns > 0) {
-      rows->columns.clear();
+    std::vector<std::string> visited_columns;
+    std::vector<std::string>& names = sink.rows ? sink.rows->columns : visited_columns;
+    if (sink.wanted() && columns > 0) {
+      names.clear();
       for (int column = 0; column < columns; ++column) {
         const char* name = sqlite3_column_name(statement, column);
-        rows->columns.emplace_back(name ? name : "");
+        names.emplace_back(name ? name : "");
       }
     }
     while (true) {
       const int code = sqlite3_step(statement);
       if (code == SQLITE_DONE) return {};
       if (code != SQLITE_ROW) return tl::unexpected(last_error());
-      if (!rows || columns == 0) continue;
-      std::vector<Value>& row = rows->rows.emplace_back();
+      if (!sink.wanted() || columns == 0) continue;
+      if (sink.visit) {
+        if (auto seen = (*sink.visit)(StepRow(statement, names)); !seen) return seen;
+        continue;
+      }
+      std::vector<Value>& row = sink.rows->rows.emplace_back();
       row.reserve(static_cast<std::size_t>(columns));
       for (int column = 0; column < columns; ++column) {
         row.push_back(column_value(statement, column));
@@ -171,7 +186,7 @@ struct Connection::Handle {
   }
 
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
-                                           bool collect_rows) {
+                                           bool collect_rows, const RowVisitor* visit) {
     PreparedText* prepared = cache.find(sql);
     if (!prepared) {
       auto made = prepare(sql);
@@ -179,7 +194,8 @@ struct Connection::Handle {
       prepared = cache.insert(sql, std::move(*made));
     }
     ResultSet result;
-    if (auto ran = run_prepared(*prepared, binds, collect_rows ? &result : nullptr); !ran) {
+    if (auto ran = run_prepared(*prepared, binds, {collect_rows ? &result : nullptr, visit});
+        !ran) {
       return tl::unexpected(std::move(ran.error()));
     }
     return result;
@@ -257,10 +273,10 @@ bool Connection::submit(Job& job) {
 }
 
 tl::expected<ResultSet, std::string> Connection::run(std::string_view sql, const Binds& binds,
-                                                     bool collect_rows) {
+                                                     bool collect_rows, const RowVisitor* visit) {
   if (!open_error_.empty()) return tl::unexpected(open_error_);
   if (sql.empty()) return ResultSet{};
-  return handle_->run(sql, binds, collect_rows);
+  return handle_->run(sql, binds, collect_rows, visit);
 }
 
 bool Connection::alive() {

@@ -43,9 +43,10 @@ class Connection {
   bool submit(Job& job);
 
   // Worker only: runs `sql` with `binds` on ?1, ?2, ... and, when `collect_rows`, returns every
-  // result row. An empty text runs nothing and succeeds once the connection is open.
+  // result row; with `visit`, hands each row to it as the statement steps instead. An empty
+  // text runs nothing and succeeds once the connection is open.
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
-                                           bool collect_rows);
+                                           bool collect_rows, const RowVisitor* visit = nullptr);
 
   // False once the worker has stopped or the opening failed; answers without a round trip.
   bool alive();

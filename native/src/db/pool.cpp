@@ -31,6 +31,7 @@ struct Request {
   bool collect_rows;
   StatementDone done;
   Clock::time_point deadline;  // set when it starts to wait
+  const RowVisitor* visit = nullptr;
 };
 
 }  // namespace
@@ -96,7 +97,8 @@ struct PoolState {
   // The job that runs `request` on the connection it is given and then gives it back.
   Connection::Job job_for(Request request) {
     return [this, request = std::move(request)](Connection& connection) {
-      auto outcome = connection.run(request.sql, *request.binds, request.collect_rows);
+      auto outcome =
+          connection.run(request.sql, *request.binds, request.collect_rows, request.visit);
       release(std::unique_ptr<Connection>(&connection));
       request.done(std::move(outcome));
     };
@@ -228,18 +230,22 @@ struct PoolState {
 void resume_on_runtime(std::coroutine_handle<> coroutine) { runtime::global().resume(coroutine); }
 
 tl::expected<ResultSet, std::string> wait_for(const DatabasePool& pool, std::string_view sql,
-                                              const Binds& binds, bool collect_rows) {
+                                              const Binds& binds, bool collect_rows,
+                                              const RowVisitor* visit) {
   struct Outcome {
     std::mutex mutex;
     std::condition_variable ready;
     std::optional<tl::expected<ResultSet, std::string>> value;
   };
   auto outcome = std::make_shared<Outcome>();
-  pool.submit(sql, binds, collect_rows, [outcome](tl::expected<ResultSet, std::string> result) {
-    std::lock_guard lock(outcome->mutex);
-    outcome->value.emplace(std::move(result));
-    outcome->ready.notify_one();
-  });
+  pool.submit(
+      sql, binds, collect_rows,
+      [outcome](tl::expected<ResultSet, std::string> result) {
+        std::lock_guard lock(outcome->mutex);
+        outcome->value.emplace(std::move(result));
+        outcome->ready.notify_one();
+      },
+      visit);
   std::unique_lock lock(outcome->mutex);
   outcome->ready.wait(lock, [&] { return outcome->value.has_value(); });
   return std::move(*outcome->value);
@@ -255,11 +261,11 @@ tl::expected<DatabasePool, std::string> DatabasePool::open(PoolOptions options) 
 }
 
 void DatabasePool::submit(std::string_view sql, const Binds& binds, bool collect_rows,
-                          StatementDone done) const {
+                          StatementDone done, const RowVisitor* visit) const {
   // A copy, so that the pool outlives this call even if the statement's outcome, reported on
   // another thread, lets the caller drop its own handle meanwhile.
   const std::shared_ptr<detail::PoolState> state = state_;
-  state->submit({sql, &binds, collect_rows, std::move(done), {}});
+  state->submit({sql, &binds, collect_rows, std::move(done), {}, visit});
 }
 
 std::size_t DatabasePool::open_connections() const {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "db/result_set.h"
+#include "db/row.h"
 
 namespace quillnest::db {
 
@@ -39,6 +40,9 @@ class Pending;
 // The outcome of one statement, handed to whoever asked for it.
 using StatementDone = std::function<void(tl::expected<ResultSet, std::string>)>;
 
+// Sees one row of a stepping statement; a failure it returns ends the statement with that text.
+using RowVisitor = std::function<tl::expected<void, std::string>(const StepRow&)>;
+
 // The shared handle to the connection pool: copies share one pool, which is safe to use from
 // any thread. Each connection has a worker thread that alone uses its SQLite handle; every
 // statement borrows one connection and gives it back when it has finished. A statement without
@@ -56,11 +60,16 @@ class DatabasePool {
   Pending<void> execute(std::string_view sql, Binds binds = {}) const;
   Pending<ResultSet> fetch_all(std::string_view sql, Binds binds = {}) const;
 
+  // Hands every result row, in order, to `visit` while the statement steps, so that a large
+  // result never stands in memory as rows. `visit` runs on the connection's worker thread and
+  // holds the connection meanwhile: it must not use the pool. `visit` must outlive it too.
+  Pending<void> for_each_row(std::string_view sql, const RowVisitor& visit) const;
+
   // Queues one statement: `done` receives its outcome exactly once, on a thread of the pool,
-  // after the connection is back in the pool. `sql`, `binds` and a handle to the pool must stay
-  // alive until then.
-  void submit(std::string_view sql, const Binds& binds, bool collect_rows,
-              StatementDone done) const;
+  // after the connection is back in the pool. `sql`, `binds`, `visit` (rows go to it, when
+  // given, instead of being collected) and a handle to the pool must stay alive until then.
+  void submit(std::string_view sql, const Binds& binds, bool collect_rows, StatementDone done,
+              const RowVisitor* visit = nullptr) const;
 
   // Connections open right now (idle or lent); for tests and upkeep checks.
   std::size_t open_connections() const;
@@ -75,7 +84,8 @@ namespace detail {
 void resume_on_runtime(std::coroutine_handle<> coroutine);
 // Waits on the calling thread for one submitted statement.
 tl::expected<ResultSet, std::string> wait_for(const DatabasePool& pool, std::string_view sql,
-                                              const Binds& binds, bool collect_rows);
+                                              const Binds& binds, bool collect_rows,
+                                              const RowVisitor* visit);
 }  // namespace detail
 
 // A statement not yet sent: awaiting it (or wait()) sends it and gives its outcome, a
@@ -86,21 +96,24 @@ class [[nodiscard]] Pending {
  public:
   using Result = tl::expected<T, std::string>;
 
-  Pending(DatabasePool pool, std::string_view sql, Binds binds)
-      : pool_(std::move(pool)), sql_(sql), binds_(std::move(binds)) {}
+  Pending(DatabasePool pool, std::string_view sql, Binds binds, const RowVisitor* visit = nullptr)
+      : pool_(std::move(pool)), sql_(sql), binds_(std::move(binds)), visit_(visit) {}
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) {
     // Nothing of this object may be touched after submit: the task may already be running on.
-    pool_.submit(sql_, binds_, kCollect, [this, awaiting](auto outcome) {
-      outcome_.emplace(std::move(outcome));
-      detail::resume_on_runtime(awaiting);
-    });
+    pool_.submit(
+        sql_, binds_, kCollect,
+        [this, awaiting](auto outcome) {
+          outcome_.emplace(std::move(outcome));
+          detail::resume_on_runtime(awaiting);
+        },
+        visit_);
   }
   Result await_resume() { return convert(std::move(*outcome_)); }
 
   // Blocks the calling thread until the statement has finished.
-  Result wait() && { return convert(detail::wait_for(pool_, sql_, binds_, kCollect)); }
+  Result wait() && { return convert(detail::wait_for(pool_, sql_, binds_, kCollect, visit_)); }
 
  private:
   static constexpr bool kCollect = !std::is_void_v<T>;
@@ -117,6 +130,7 @@ class [[nodiscard]] Pending {
   DatabasePool pool_;  // keeps the pool alive while the statement is out
   std::string_view sql_;
   Binds binds_;
+  const RowVisitor* visit_;
   std::optional<tl::expected<ResultSet, std::string>> outcome_;
 };
 
@@ -126,6 +140,11 @@ inline Pending<void> DatabasePool::execute(std::string_view sql, Binds binds) co
 
 inline Pending<ResultSet> DatabasePool::fetch_all(std::string_view sql, Binds binds) const {
   return {*this, sql, std::move(binds)};
+}
+
+inline Pending<void> DatabasePool::for_each_row(std::string_view sql,
+                                                const RowVisitor& visit) const {
+  return {*this, sql, {}, &visit};
 }
 
 }  // namespace quillnest::db

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "db/result_set.h"
+
+struct sqlite3_stmt;
 
 namespace quillnest::db {
 
@@ -39,6 +42,29 @@ class Row {
   const ResultSet* set_;
   std::size_t index_;
   ResultSet* owner_ = nullptr;  // set only for a consuming row: the same set, writable
+};
+
+// The current row of a statement while it steps (DatabasePool::for_each_row), read by column
+// name like Row and with Row's errors, but without copying: a text is a view into SQLite's own
+// buffer, valid until the statement steps again.
+class StepRow {
+ public:
+  StepRow(sqlite3_stmt* statement, const std::vector<std::string>& columns)
+      : statement_(statement), columns_(columns) {}
+
+  tl::expected<std::string_view, std::string> text(std::string_view column) const;  // NULL -> ""
+  tl::expected<std::optional<std::string_view>, std::string> optional_text(
+      std::string_view column) const;
+  tl::expected<std::int64_t, std::string> integer(std::string_view column) const;  // NULL -> 0
+  tl::expected<std::optional<std::int64_t>, std::string> optional_integer(
+      std::string_view column) const;
+
+ private:
+  tl::expected<int, std::string> find(std::string_view column) const;
+
+  sqlite3_stmt* statement_;
+  const std::vector<std::string>& columns_;  // names as the SELECT list gives them
+  mutable std::size_t next_ = 0;  // where a lookup starts: readers mostly follow the SELECT list
 };
 
 }  // namespace quillnest::db

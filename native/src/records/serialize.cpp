@@ -10,7 +10,6 @@ namespace quillnest::records {
 namespace {
 
 // Room for one record's keys, punctuation and numbers, beyond its texts.
-constexpr std::size_t kSnippetOverhead = 280;
 constexpr std::size_t kFolderOverhead = 64;
 constexpr std::size_t kTagOverhead = 48;
 
@@ -61,7 +60,7 @@ void append_integer(std::string& out, Integer value) {
 
 void append_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
 
-void append_optional(std::string& out, const std::optional<std::string>& text) {
+void append_optional(std::string& out, const std::optional<std::string_view>& text) {
   if (text) {
     append_json_string(out, *text);
   } else {
@@ -132,35 +131,43 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+void append_snippet_json(std::string& out, const SnippetView& s) {
+  out.append("{\"id\":");
+  append_json_string(out, s.id);
+  out.append(",\"content\":");
+  append_json_string(out, s.content);
+  out.append(",\"tags\":");
+  append_json_string(out, s.tags);
+  out.append(",\"folder_id\":");
+  append_optional(out, s.folder_id);
+  out.append(",\"is_pinned\":");
+  append_bool(out, s.is_pinned);
+  out.append(",\"is_favorite\":");
+  append_bool(out, s.is_favorite);
+  out.append(",\"is_todo\":");
+  append_bool(out, s.is_todo);
+  out.append(",\"is_done\":");
+  append_bool(out, s.is_done);
+  out.append(",\"is_archived\":");
+  append_bool(out, s.is_archived);
+  out.append(",\"archived_at\":");
+  append_optional(out, s.archived_at);
+  out.append(",\"deleted_at\":");
+  append_optional(out, s.deleted_at);
+  out.append(",\"created_at\":");
+  append_integer(out, s.created_at);
+  out.append(",\"updated_at\":");
+  append_integer(out, s.updated_at);
+  out.push_back('}');
+}
+
 std::string serialize_snippets(const std::vector<Snippet>& snippets) {
-  return serialize_list(snippets, kSnippetOverhead, [](std::string& out, const Snippet& s) {
-    out.append("{\"id\":");
-    append_json_string(out, s.id);
-    out.append(",\"content\":");
-    append_json_string(out, s.content);
-    out.append(",\"tags\":");
-    append_json_string(out, s.tags);
-    out.append(",\"folder_id\":");
-    append_optional(out, s.folder_id);
-    out.append(",\"is_pinned\":");
-    append_bool(out, s.is_pinned);
-    out.append(",\"is_favorite\":");
-    append_bool(out, s.is_favorite);
-    out.append(",\"is_todo\":");
-    append_bool(out, s.is_todo);
-    out.append(",\"is_done\":");
-    append_bool(out, s.is_done);
-    out.append(",\"is_archived\":");
-    append_bool(out, s.is_archived);
-    out.append(",\"archived_at\":");
-    append_optional(out, s.archived_at);
-    out.append(",\"deleted_at\":");
-    append_optional(out, s.deleted_at);
-    out.append(",\"created_at\":");
-    append_integer(out, s.created_at);
-    out.append(",\"updated_at\":");
-    append_integer(out, s.updated_at);
-    out.push_back('}');
+  return serialize_list(snippets, kSnippetJsonOverhead, [](std::string& out, const Snippet& s) {
+    append_snippet_json(
+        out, {s.id, s.content, s.tags,
+              s.folder_id ? std::optional<std::string_view>(*s.folder_id) : std::nullopt,
+              s.is_pinned, s.is_favorite, s.is_todo, s.is_done, s.is_archived, s.archived_at,
+              s.deleted_at, s.created_at, s.updated_at});
   });
 }
 

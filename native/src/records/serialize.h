@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/export_result.h"
@@ -18,5 +21,30 @@ std::string serialize_export_result(const ExportResult& result);
 
 // Appends `text` as a JSON string with the writers' escapes.
 void append_json_string(std::string& out, std::string_view text);
+
+// A snippet's fields as views into texts someone else owns, so that a writer can go from stored
+// rows to JSON without building records first.
+struct SnippetView {
+  std::string_view id;
+  std::string_view content;
+  std::string_view tags;
+  std::optional<std::string_view> folder_id;
+  bool is_pinned = false;
+  bool is_favorite = false;
+  bool is_todo = false;
+  bool is_done = false;
+  bool is_archived = false;
+  std::optional<std::int64_t> archived_at;
+  std::optional<std::int64_t> deleted_at;
+  std::int64_t created_at = 0;
+  std::int64_t updated_at = 0;
+};
+
+// Appends one snippet object, exactly as serialize_snippets writes each element.
+void append_snippet_json(std::string& out, const SnippetView& snippet);
+
+// Bytes serialize_snippets writes for one snippet beyond its texts and their escapes: keys,
+// punctuation and numbers at most.
+inline constexpr std::size_t kSnippetJsonOverhead = 280;
 
 }  // namespace quillnest::records

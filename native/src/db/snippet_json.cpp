@@ -1,0 +1,118 @@
+#include "db/snippet_json.h"
+
+#include <optional>
+#include <utility>
+
+#include "platform/large_buffer.h"
+#include "records/serialize.h"
+
+namespace quillnest::db {
+namespace {
+
+// Reads columns into fields until the first failure, which it keeps; the columns after it are
+// not read, so the failure reported is the first in reading order.
+class ColumnReader {
+ public:
+  explicit ColumnReader(const StepRow& row) : row_(row) {}
+
+  void text(const char* column, std::string_view& field) { read(&StepRow::text, column, field); }
+  void optional_text(const char* column, std::optional<std::string_view>& field) {
+    read(&StepRow::optional_text, column, field);
+  }
+  void integer(const char* column, std::int64_t& field) { read(&StepRow::integer, column, field); }
+  void optional_integer(const char* column, std::optional<std::int64_t>& field) {
+    read(&StepRow::optional_integer, column, field);
+  }
+  void flag(const char* column, bool& field) {
+    std::int64_t value = 0;
+    integer(column, value);
+    field = value != 0;
+  }
+
+  std::optional<std::string>& error() { return error_; }
+
+ private:
+  template <class T, class Field>
+  void read(tl::expected<T, std::string> (StepRow::*get)(std::string_view) const,
+            const char* column, Field& field) {
+    if (error_) return;
+    auto value = (row_.*get)(column);
+    if (value) {
+      field = *value;
+    } else {
+      error_ = std::move(value.error());
+    }
+  }
+
+  const StepRow& row_;
+  std::optional<std::string> error_;
+};
+
+// The columns in the declared order of Snippet, as map_snippet_row reads them.
+tl::expected<void, std::string> append_snippet_row(std::string& out, const StepRow& row) {
+  records::SnippetView s;
+  ColumnReader read(row);
+  read.text("id", s.id);
+  read.text("content", s.content);
+  read.text("tags", s.tags);
+  read.optional_text("folder_id", s.folder_id);
+  read.flag("is_pinned", s.is_pinned);
+  read.flag("is_favorite", s.is_favorite);
+  read.flag("is_todo", s.is_todo);
+  read.flag("is_done", s.is_done);
+  read.flag("is_archived", s.is_archived);
+  read.optional_integer("archived_at", s.archived_at);
+  read.optional_integer("deleted_at", s.deleted_at);
+  read.integer("created_at", s.created_at);
+  read.integer("updated_at", s.updated_at);
+  if (auto& error = read.error()) return tl::unexpected(std::move(*error));
+  if (out.back() != '[') out.push_back(',');
+  records::append_snippet_json(out, s);
+  return {};
+}
+
+// Bytes of every stored text and the number of rows, for the size of the JSON to come. Its own
+// statement, so the table may change before the listing runs: it is only an estimate.
+constexpr std::string_view kSizeSql = R"(
+SELECT count(*) AS row_count,
+       sum(length(CAST(id AS BLOB)) + length(CAST(content AS BLOB)) + length(CAST(tags AS BLOB)) +
+           ifnull(length(CAST(folder_id AS BLOB)), 0)) AS text_bytes
+FROM snippets)";
+
+// Room for the whole listing, so the text is allocated once: growing it copies everything
+// written so far and, for a moment, holds it twice. Room that goes unused is never touched and
+// costs no memory; an eighth more than the texts covers ordinary escapes. Without an estimate
+// the listing simply grows as it goes.
+runtime::Task<std::size_t> estimated_size(const DatabasePool& pool) {
+  std::size_t size = 2;
+  const RowVisitor count = [&size](const StepRow& row) {
+    const auto rows = row.integer("row_count");
+    const auto bytes = row.integer("text_bytes");
+    if (rows && bytes && *rows > 0 && *bytes >= 0) {
+      const auto text = static_cast<std::size_t>(*bytes);
+      size +=
+          static_cast<std::size_t>(*rows) * (records::kSnippetJsonOverhead + 1) + text + text / 8;
+    }
+    return tl::expected<void, std::string>();
+  };
+  auto ignored = co_await pool.for_each_row(kSizeSql, count);
+  (void)ignored;
+  co_return size;
+}
+
+}  // namespace
+
+runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
+                                                                          std::string_view sql) {
+  std::string out;
+  out.reserve(co_await estimated_size(pool));
+  platform::advise_large_buffer(out.data(), out.capacity());
+  out.push_back('[');
+  const RowVisitor write = [&out](const StepRow& row) { return append_snippet_row(out, row); };
+  auto written = co_await pool.for_each_row(sql, write);
+  if (!written) co_return tl::unexpected(std::move(written.error()));
+  out.push_back(']');
+  co_return out;
+}
+
+}  // namespace quillnest::db
