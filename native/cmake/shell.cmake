@@ -44,4 +44,7 @@ if(QUILLNEST_BENCH)
   target_link_libraries(shell_probe PRIVATE quillnest_shell_gtk)
   add_executable(shell_bare_window bench/shell_bare_window.cpp)
   target_link_libraries(shell_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK)
+  # The yardstick of the page benchmark, e2e/window/bench.
+  add_executable(page_bare_window bench/page_bare_window.cpp)
+  target_link_libraries(page_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK)
 endif()

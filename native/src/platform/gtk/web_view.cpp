@@ -1,5 +1,7 @@
 #include "platform/gtk/web_view.h"
 
+#include <cstdlib>
+
 #include "app/app_origin.h"
 #include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/view_recovery.h"
@@ -42,6 +44,21 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(hand_over_view), view);
 }
+
+// WebDriver cannot add a script that runs before the page's own, so benchmarks and tests that
+// watch the page from its first moment name a file here; it runs at document start, top frame.
+void add_automation_init_script(WebKitUserContentManager* content) {
+  const char* path = std::getenv("QUILLNEST_WEBDRIVER_INIT_SCRIPT");
+  if (!path || !*path) return;
+  gchar* source = nullptr;
+  if (!g_file_get_contents(path, &source, nullptr, nullptr)) return;
+  WebKitUserScript* script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  g_free(source);
+}
 #endif
 
 }  // namespace
@@ -65,6 +82,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
 #ifdef QUILLNEST_WEBDRIVER
   constexpr gboolean automated = TRUE;
   webkit_web_context_set_automation_allowed(context, TRUE);
+  add_automation_init_script(content);
 #else
   constexpr gboolean automated = FALSE;
 #endif

@@ -1,0 +1,88 @@
+// Watches the page from its first moment (injected at document start through
+// QUILLNEST_WEBDRIVER_INIT_SCRIPT, after a line that sets window.__probeConfig). All times are
+// performance.now(): milliseconds since the page's navigation start.
+//
+// window.__probe.marks:
+//   loadingShown / loadingPainted   "Loading snippets..." in the document / on screen
+//   emptyShown                      "No snippets yet" in the document (before any card)
+//   firstList                       the newest note's card in the document, laid out, and a task
+//                                   of ours running afterwards (the page free to run script)
+//   firstListPainted                the next paint after that
+//   screenfulPainted                the first paint with the list area filled with cards
+//   allCards / allCardsPainted      `expected` cards in the list
+// window.__probe.maxGap: the longest gap of a 0 ms timer heartbeat (a blocked main thread),
+// while config.heartbeat is on; __probe.gapSince(t) gives the longest gap after time t.
+(() => {
+  const config = window.__probeConfig ?? {};
+  const now = () => performance.now();
+  const probe = { marks: {}, maxGap: 0, gaps: [] };
+  window.__probe = probe;
+
+  // The next paint: a frame callback, then a message posted from it, which runs after that frame.
+  probe.afterPaint = (done) =>
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => done(now());
+      channel.port2.postMessage(null);
+    });
+
+  if (config.heartbeat) {
+    let last = now();
+    const beat = () => {
+      const t = now();
+      const gap = t - last;
+      if (gap > 20) probe.gaps.push([t, gap]);
+      if (gap > probe.maxGap) probe.maxGap = gap;
+      last = t;
+      setTimeout(beat, 0);
+    };
+    setTimeout(beat, 0);
+  }
+  probe.gapSince = (since) => probe.gaps.reduce((max, [t, gap]) => (t - gap >= since && gap > max ? gap : max), 0);
+
+  const mark = (name, value = now()) => {
+    if (!(name in probe.marks)) probe.marks[name] = value;
+  };
+  const newest = config.newest ?? null;
+  const expected = config.expected ?? 0;
+  let list = null;
+
+  const check = () => {
+    // Before the cards come the document is small; afterwards its text is not read again.
+    const text = !list && document.body ? document.body.textContent : "";
+    if (!probe.marks.loadingShown && text.includes("Loading snippets...")) {
+      mark("loadingShown");
+      probe.afterPaint((t) => {
+        if (document.body.textContent.includes("Loading snippets...")) mark("loadingPainted", t);
+      });
+    }
+    if (text.includes("No snippets yet")) mark("emptyShown");
+    if (!list && newest !== null) {
+      const card = document.querySelector("main ul > li");
+      if (card && card.textContent.startsWith(newest)) {
+        list = card.parentElement;
+        mark("firstListInDocument");
+        setTimeout(() => {
+          card.getBoundingClientRect();
+          mark("firstList");
+          probe.afterPaint((t) => mark("firstListPainted", t));
+        }, 0);
+      }
+    }
+    if (list && !probe.marks.screenfulShown) {
+      const area = list.parentElement;
+      if (area.scrollHeight > area.clientHeight + 1) {
+        mark("screenfulShown");
+        probe.afterPaint((t) => mark("screenfulPainted", t));
+      }
+    }
+    if (list && expected > 0 && !probe.marks.allCards && list.childElementCount >= expected) {
+      mark("allCards");
+      probe.afterPaint((t) => mark("allCardsPainted", t));
+    }
+    const done = list && (expected === 0 || probe.marks.allCards) && probe.marks.screenfulShown !== undefined;
+    if (done && observer) observer.disconnect();
+  };
+  const observer = new MutationObserver(check);
+  observer.observe(document, { childList: true, subtree: true, characterData: true });
+})();
