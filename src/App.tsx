@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, Theme } from "./screens/frame/screenTable";
@@ -17,8 +17,10 @@ export function App() {
     document.documentElement.setAttribute("data-theme", theme);
   }, [theme]);
 
-  useEffect(() => {
-    // The store loads (and purges) once per page, even when strict mode runs this effect twice.
+  // Before the first paint, so the list's first frame already says it is loading and never shows
+  // the empty notice for notes still on their way. The store loads (and purges) once per page,
+  // even when strict mode runs this effect twice.
+  useLayoutEffect(() => {
     void useSnippetStore.getState().init();
   }, []);
 

@@ -649,6 +649,35 @@ class WebProcessRecoveryTest(unittest.TestCase):
             "within 30 s; showing the crash page"])
 
 
+class FirstListTest(unittest.TestCase):
+    """The first list in the web view's own timing, watched from the page's first moment."""
+
+    def test_loading_notice_until_the_cards_and_never_the_empty_notice(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        probe = os.path.join(home.root, "probe.js")
+        with open(probe, "w") as script, open(os.path.join(os.path.dirname(__file__), "page_probe.js")) as source:
+            script.write('window.__probeConfig = {"newest": "newest note"};\n' + source.read())
+        driver = Driver(WEBDRIVER_BIN, dict(home.env, QUILLNEST_WEBDRIVER_INIT_SCRIPT=probe))
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!window.quillnestBridge")
+        for offset, text in enumerate(["older note", "newest note"]):
+            stamp = 1700000000000 + offset
+            snippet = {"id": f"first-list-{offset}", "content": text, "tags": "", "folder_id": None,
+                       "is_pinned": False, "is_favorite": False, "is_todo": False, "is_done": False,
+                       "is_archived": False, "archived_at": None, "deleted_at": None,
+                       "created_at": stamp, "updated_at": stamp}
+            self.assertEqual(invoke(driver, "upsert_snippet", {"snippet": snippet}), ["ok", None])
+        driver.stop()
+        driver.start()  # a fresh page over the stored notes
+        marks = driver.wait_for(
+            "const m = window.__probe && window.__probe.marks; return m && m.firstListPainted ? m : null;")
+        self.assertIn("loadingShown", marks)
+        self.assertLess(marks["loadingShown"], marks["firstListInDocument"])
+        self.assertNotIn("emptyShown", marks)
+
+
 class LocalStorageTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
         home = Home()

@@ -59,13 +59,18 @@ describe("init", () => {
     expect(state.tags).toEqual([{ name: "t", createdAt: 1 }]);
   });
 
-  it.each(["list_tags", "delete_snippet"])("stays loading with empty lists when %s fails", async (command) => {
-    const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 })] });
-    bridge.fail(command, "disk I/O error");
-    const store = createSnippetStore();
-    await expect(store.getState().init()).rejects.toBe("disk I/O error");
-    expect(store.getState()).toMatchObject({ loading: true, snippets: [], folders: [], tags: [] });
-  });
+  it.each(["list_tags", "delete_snippet"])(
+    "ends the loading with empty lists and a console error when %s fails",
+    async (command) => {
+      const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+      const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 })] });
+      bridge.fail(command, "disk I/O error");
+      const store = createSnippetStore();
+      await expect(store.getState().init()).rejects.toBe("disk I/O error");
+      expect(store.getState()).toMatchObject({ loading: false, snippets: [], folders: [], tags: [] });
+      expect(errors).toHaveBeenCalledWith("Failed to load snippets", "disk I/O error");
+    },
+  );
 
   it("loads and purges once when strict mode mounts the caller twice", async () => {
     const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 })] });

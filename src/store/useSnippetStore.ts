@@ -32,7 +32,10 @@ export interface SnippetState {
 }
 
 export interface SnippetActions {
-  /** Loads every list once and purges expired archives; later calls return the first call's promise. */
+  /**
+   * Loads every list once and purges expired archives; later calls return the first call's promise.
+   * A failure is written to the console and ends the loading with the lists left empty.
+   */
   init(): Promise<void>;
   setFilterMode(mode: FilterMode): void;
   setActiveTag(tag: string | null): void;
@@ -95,18 +98,26 @@ export function createSnippetStore() {
   const store = create<SnippetStore>()((set, get) => {
     async function runInit(): Promise<void> {
       set({ loading: true });
-      const [snippets, folders, tags] = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
-      const now = Date.now();
-      const expired = new Set(snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id));
-      if (expired.size > 0) {
-        await Promise.all([...expired].map((id) => removeSnippet(id)));
+      try {
+        const [snippets, folders, tags] = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
+        const now = Date.now();
+        const expired = new Set(snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id));
+        if (expired.size > 0) {
+          await Promise.all([...expired].map((id) => removeSnippet(id)));
+        }
+        set({
+          snippets: snippets.filter((s) => !expired.has(s.id)).map(normalizeSnippetState),
+          folders,
+          tags,
+          loading: false,
+        });
+      } catch (error) {
+        // A load that failed is over: the lists keep their start values, and the screens must not
+        // claim to be loading for ever. The rejection still reaches the caller.
+        console.error("Failed to load snippets", error);
+        set({ loading: false });
+        throw error;
       }
-      set({
-        snippets: snippets.filter((s) => !expired.has(s.id)).map(normalizeSnippetState),
-        folders,
-        tags,
-        loading: false,
-      });
     }
 
     /** The frame of the four state moves: look up, change, normalise, save, replace. */

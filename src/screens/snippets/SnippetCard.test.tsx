@@ -1,5 +1,11 @@
-import { fireEvent, screen, within } from "@testing-library/react";
+import { fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { createRoot } from "react-dom/client";
 import { describe, expect, it, vi } from "vitest";
+import { App } from "../../App";
+import { I18nProvider } from "../../i18n";
+import { AppSettingsProvider } from "../../settings";
+import { useSnippetStore } from "../../store";
+import { installFakeBridge } from "../../test/fakeBridge";
 import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../testing/renderApp";
 
 const day = 24 * 60 * 60 * 1000;
@@ -155,10 +161,58 @@ describe("snippet list and card", () => {
     expect(screen.getByPlaceholderText("Type a snippet to save here, supports #tags...")).toHaveStyle({ fontSize: "20px" });
   });
 
-  it("shows the loading notice while the lists are on their way", async () => {
-    const { bridge } = await renderApp(seed, { waitForLoad: false });
-    expect(screen.getByText("Loading snippets...")).toBeInTheDocument();
-    expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]);
-    await settingsSettled();
+  it("says it is loading from its first frame until the lists answer, and never that there are none", async () => {
+    // Rendered as the shipped page is, outside act() and without strict mode's extra effect runs:
+    // the document is seen each time the script yields, which is when the web view may paint.
+    // (The real-window test checks the same on the web view's own timing.)
+    const environment = globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean };
+    environment.IS_REACT_ACT_ENVIRONMENT = false;
+    useSnippetStore.reset();
+    const bridge = installFakeBridge(seed);
+    const release = bridge.hold("list_snippets");
+    const seen: string[] = [];
+    const observer = new MutationObserver(() => seen.push(document.body.textContent ?? ""));
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    const root = createRoot(document.body.appendChild(document.createElement("div")));
+    try {
+      root.render(
+        <I18nProvider>
+          <AppSettingsProvider>
+            <App />
+          </AppSettingsProvider>
+        </I18nProvider>,
+      );
+      const frames = () => seen.filter((text) => text !== "");
+      await waitFor(() => expect(frames().length).toBeGreaterThan(0));
+      expect(frames()[0]).toContain("Loading snippets...");
+      expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]);
+      await release();
+      await waitFor(() => expect(document.body.textContent).toContain("made today"));
+      expect(seen.filter((text) => text.includes("No snippets yet"))).toEqual([]);
+      await settingsSettled();
+    } finally {
+      observer.disconnect();
+      root.unmount();
+      environment.IS_REACT_ACT_ENVIRONMENT = true;
+    }
   });
+
+  it.each(["list_snippets", "delete_snippet"])(
+    "ends the loading notice when %s fails at start, and writes the error to the console",
+    async (command) => {
+      const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+      const expired = nativeSnippet({ id: "old", content: "old", is_archived: true, archived_at: 0 });
+      const reasons = await collectUnhandledRejections(async () => {
+        await renderApp(
+          { snippets: [expired] },
+          { waitForLoad: false, prepare: (bridge) => bridge.fail(command, "disk I/O error") },
+        );
+        await waitFor(() => expect(screen.queryByText("Loading snippets...")).toBeNull());
+      });
+      expect(reasons).toEqual(["disk I/O error"]);
+      expect(screen.getByText(/^No snippets yet/)).toBeInTheDocument();
+      expect(errors).toHaveBeenCalledWith("Failed to load snippets", "disk I/O error");
+      await settingsSettled();
+    },
+  );
 });

@@ -6,7 +6,7 @@ import { App } from "../../App";
 import { I18nProvider } from "../../i18n";
 import { AppSettingsProvider } from "../../settings";
 import { useSnippetStore } from "../../store";
-import { installFakeBridge, type FakeDatabase } from "../../test/fakeBridge";
+import { installFakeBridge, type FakeBridge, type FakeDatabase } from "../../test/fakeBridge";
 
 export { nativeSnippet } from "../../test/fakeBridge";
 
@@ -16,11 +16,14 @@ export interface RenderAppOptions {
   language?: string;
   /** Resolve only once the store has loaded (the default). */
   waitForLoad?: boolean;
+  /** Runs on the fake bridge before the page renders (to fail or hold a command). */
+  prepare?: (bridge: FakeBridge) => void;
 }
 
 export async function renderApp(seed: Partial<FakeDatabase> = {}, options: RenderAppOptions = {}) {
   useSnippetStore.reset();
   const bridge = installFakeBridge(seed);
+  options.prepare?.(bridge);
   if (options.settings) localStorage.setItem("quillnest.app-settings", JSON.stringify(options.settings));
   if (options.language) localStorage.setItem("quillnest.language", options.language);
   const user = userEvent.setup();
