@@ -17,9 +17,8 @@ export function App() {
     document.documentElement.setAttribute("data-theme", theme);
   }, [theme]);
 
-  // Before the first paint, so the list's first frame already says it is loading and never shows
-  // the empty notice for notes still on their way. The store loads (and purges) once per page,
-  // even when strict mode runs this effect twice.
+  // Before the first paint, so the lists are on their way while the web view draws the frame. The
+  // store loads (and purges) once per page, even when strict mode runs this effect twice.
   useLayoutEffect(() => {
     void useSnippetStore.getState().init();
   }, []);

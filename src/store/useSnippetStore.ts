@@ -63,7 +63,9 @@ export const initialSnippetState: SnippetState = {
   activeFolderId: null,
   activeTag: null,
   filterMode: "all",
-  loading: false,
+  // Loading from the start: the frame starts the first load as it mounts, and until that load has
+  // answered no screen may say there are no notes.
+  loading: true,
 };
 
 function replaceById<T extends { id: string }>(list: T[], record: T): T[] {

@@ -5,12 +5,16 @@ import { SnippetCardToolbar } from "./SnippetCardToolbar";
 import { SnippetEditor } from "./SnippetEditor";
 
 // Whole class strings made once: thousands of cards then share them instead of each joining its own.
-const cardBase = "group relative rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
+// Cards are spaced by their own margin: a rule that reaches a card through its siblings (as
+// space-y does) makes the web view restyle every following card whenever one is added or moved.
+const cardBase =
+  "group relative mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
 // Above the following cards (and their transparent toolbars) while the menu overlaps them.
 const cardClassMenuOpen = cardBase + "z-20";
 // The text keeps clear of the hover toolbar: four 32-pixel buttons 4 apart, 12 pixels from the
 // card's edge, reach 152 pixels in; the card's 16-pixel padding plus 144 leaves 8 between them.
-const cardClass = cardBase + "[contain-intrinsic-size:auto_120px] [content-visibility:auto]";
+const textClass =
+  "whitespace-pre-wrap break-words pr-[144px] text-[length:var(--note-text-size)] leading-relaxed text-foreground/85";
 
 type ToolbarState = "unbuilt" | "built" | "menuOpen";
 
@@ -42,7 +46,7 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
   return (
     <li
       onMouseEnter={() => setToolbar((state) => (state === "unbuilt" ? "built" : state))}
-      className={menuOpen ? cardClassMenuOpen : cardClass}
+      className={menuOpen ? cardClassMenuOpen : cardBase}
     >
       {toolbar !== "unbuilt" && (
         <SnippetCardToolbar
@@ -60,7 +64,7 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
       {editing ? (
         <SnippetEditor text={editText} onChange={setEditText} onCancel={cancel} onSave={() => void save()} />
       ) : (
-        <p className="whitespace-pre-wrap break-words pr-[144px] text-[length:var(--note-text-size)] leading-relaxed text-foreground/85">
+        <p className={textClass}>
           {snippet.content}
         </p>
       )}

@@ -1,9 +1,13 @@
-import { useMemo, type CSSProperties } from "react";
+import { useDeferredValue, useMemo, type CSSProperties } from "react";
+import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
+import { useIncrementalList } from "../shared/useIncrementalList";
 import { SnippetCard } from "./SnippetCard";
 import { selectSnippets } from "./snippetSelection";
+
+const snippetKey = (snippet: UiSnippet) => snippet.id;
 
 interface SnippetListProps {
   search: string;
@@ -33,9 +37,26 @@ export function SnippetList({ search }: SnippetListProps) {
   const filterMode = useSnippetStore((state) => state.filterMode);
   const loading = useSnippetStore((state) => state.loading);
 
+  // Typing in the search box is never held up by the list: the box shows each key at once, and
+  // the list follows with the latest text when it gets to it.
+  const query = useDeferredValue(search);
   const selected = useMemo(
-    () => selectSnippets(snippets, { filterMode, activeFolderId, activeTag, search }),
-    [snippets, filterMode, activeFolderId, activeTag, search],
+    () => selectSnippets(snippets, { filterMode, activeFolderId, activeTag, search: query }),
+    [snippets, filterMode, activeFolderId, activeTag, query],
+  );
+  const shown = useIncrementalList(selected, snippetKey);
+
+  // One element for the whole list, so a render that changes nothing in it (a keystroke, a
+  // toggle elsewhere) does not even visit its thousands of cards.
+  const cards = useMemo(
+    () => (
+      <ul style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
+        {shown.map((snippet) => (
+          <SnippetCard key={snippet.id} snippet={snippet} />
+        ))}
+      </ul>
+    ),
+    [shown, textSize],
   );
 
   // A notice stands in the list area with its own padding, in place of the cards' padding.
@@ -45,15 +66,9 @@ export function SnippetList({ search }: SnippetListProps) {
     <Notice wide>{t("emptySnippets")}</Notice>
   ) : null;
 
+  // The cards' own bottom margins space them (12 px); the area's bottom padding makes up the
+  // rest of its 20 px after the last one.
   return (
-    <div className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " p-5")}>
-      {notice ?? (
-        <ul className="space-y-3" style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
-          {selected.map((snippet) => (
-            <SnippetCard key={snippet.id} snippet={snippet} />
-          ))}
-        </ul>
-      )}
-    </div>
+    <div className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>{notice ?? cards}</div>
   );
 }

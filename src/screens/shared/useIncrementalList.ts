@@ -1,0 +1,115 @@
+import { startTransition, useEffect, useState } from "react";
+
+export interface IncrementalListOptions {
+  /** New items rendered at once when the list changes: enough to fill a tall window. */
+  firstSlice?: number;
+  /** New items added by the first later slice; the size then follows how long slices take. */
+  slice?: number;
+}
+
+interface Shown<T> {
+  items: readonly T[];
+  shown: readonly T[];
+  /** How many leading items of `items` are all in `shown`. */
+  prefix: number;
+  /** How many new items the next slice adds. */
+  slice: number;
+  /** When the slice that made this state was asked for (0: not a slice). */
+  requestedAt: number;
+}
+
+/** What one slice may take to render and commit, in milliseconds. */
+const sliceBudgetMs = 12;
+
+/**
+ * The part of `items` to render now, in their order. When `items` changes, everything already
+ * rendered stays and at most `firstSlice` items new to the list join it, so the top of the list
+ * is complete at once; the others follow a slice per frame, each small enough to keep input
+ * answered, until every item is rendered. Items are told apart by `keyOf`.
+ *
+ * Mounting thousands of rows in one go blocks the page for seconds in a software-rendered web
+ * view; re-rendering rows that exist costs little once they are memoised.
+ */
+export function useIncrementalList<T>(
+  items: readonly T[],
+  keyOf: (item: T) => string,
+  { firstSlice = 30, slice = 100 }: IncrementalListOptions = {},
+): readonly T[] {
+  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice));
+  let current = state;
+  if (state.items !== items) {
+    // Adjusting state while rendering: React renders again at once, before anything is painted.
+    current = take(items, state, keyOf, firstSlice, slice);
+    setState(current);
+  }
+
+  const complete = current.shown.length === items.length;
+  useEffect(() => {
+    // How long the last slice took to render and commit sizes the next one, so that each stays
+    // a short task whatever the device and whatever else it is doing.
+    const rendered = current.requestedAt === 0 ? 0 : performance.now() - current.requestedAt;
+    if (complete) return;
+    let frame = 0;
+    let timer = 0;
+    const grow = () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+      const requestedAt = performance.now();
+      startTransition(() =>
+        setState((previous) => {
+          if (previous.items !== items) return previous;
+          const next = rendered === 0 ? previous.slice : (previous.slice * sliceBudgetMs) / Math.max(1, rendered);
+          const size = Math.round(Math.min(previous.slice * 2, Math.max(previous.slice / 2, next, 10)));
+          return { ...take(items, previous, keyOf, previous.slice, size), requestedAt };
+        }),
+      );
+    };
+    // The next frame or a short wait, whichever comes first, with room between slices for the web
+    // view to paint: in WebKitGTK work that is always due (0 ms timers, posted messages) outranks
+    // painting. The wait also keeps slices coming while frames are slow or the window is hidden.
+    frame = requestAnimationFrame(grow);
+    timer = window.setTimeout(grow, 30);
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [current, complete, items, keyOf]);
+
+  return current.shown;
+}
+
+/** `items` limited to what `previous` showed plus `allowance` new items, in order. */
+function take<T>(
+  items: readonly T[],
+  previous: Shown<T> | null,
+  keyOf: (item: T) => string,
+  allowance: number,
+  slice: number,
+): Shown<T> {
+  if (previous && previous.items === items && previous.prefix === previous.shown.length) {
+    // Only a prefix was shown: the next slice extends it.
+    const prefix = Math.min(items.length, previous.prefix + allowance);
+    return finish(items, items.slice(0, prefix), prefix, slice);
+  }
+  const known = new Set(previous ? previous.shown.map(keyOf) : []);
+  const shown: T[] = [];
+  let fresh = 0;
+  let prefix = -1;
+  for (let index = 0; index < items.length; index += 1) {
+    const item = items[index];
+    if (known.has(keyOf(item))) {
+      shown.push(item);
+    } else if (fresh < allowance) {
+      fresh += 1;
+      shown.push(item);
+    } else if (prefix < 0) {
+      prefix = index;
+    }
+  }
+  return finish(items, shown, prefix < 0 ? items.length : prefix, slice);
+}
+
+function finish<T>(items: readonly T[], shown: readonly T[], prefix: number, slice: number): Shown<T> {
+  // A complete list is the caller's own array, so memoised rows below compare equal.
+  return { items, shown: shown.length === items.length ? items : shown, prefix, slice, requestedAt: 0 };
+}
