@@ -20,7 +20,7 @@ run. Sections:
            favourite, to-do, archive, delete, edit save, folder and tag selection (and back),
            a view switch away and back.
   search   at 10 000: each keystroke typing "note 77" and deleting it -> next paint; the longest
-           main-thread task while typing (a 0 ms timer heartbeat's longest gap); the time from
+           main-thread task while typing (a 10 ms timer heartbeat's longest gap); the time from
            the last key to the settled list.
   scroll   at 10 000: rAF frame intervals while sweeping the whole list (600 frames) and while
            scrolling 120 px a frame from the top (300 frames); the bare page does the same sweep.
@@ -327,6 +327,7 @@ class Bench:
         driver._session("DELETE", "/actions")
 
     def hover(self, driver, element):
+        driver.eval("arguments[0].scrollIntoView({ block: 'center' });", element)
         self.act(driver, {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
                           "actions": [{"type": "pointerMove", "duration": 0, "origin": element, "x": 0, "y": 0}]})
 

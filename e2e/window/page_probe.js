@@ -10,7 +10,7 @@
 //   firstListPainted                the next paint after that
 //   screenfulPainted                the first paint with the list area filled with cards
 //   allCards / allCardsPainted      `expected` cards in the list
-// window.__probe.maxGap: the longest gap of a 0 ms timer heartbeat (a blocked main thread),
+// window.__probe.maxGap: the longest gap of a 10 ms timer heartbeat (a blocked main thread),
 // while config.heartbeat is on; __probe.gapSince(t) gives the longest gap after time t.
 (() => {
   const config = window.__probeConfig ?? {};
@@ -26,17 +26,19 @@
       channel.port2.postMessage(null);
     });
 
+  // A 10 ms timer, not 0 ms: in WebKitGTK a timer that is always due outranks the rendering
+  // update, and a 0 ms heartbeat would stop the page from painting at all.
   if (config.heartbeat) {
     let last = now();
     const beat = () => {
       const t = now();
       const gap = t - last;
-      if (gap > 20) probe.gaps.push([t, gap]);
+      if (gap > 30) probe.gaps.push([t, gap]);
       if (gap > probe.maxGap) probe.maxGap = gap;
       last = t;
-      setTimeout(beat, 0);
+      setTimeout(beat, 10);
     };
-    setTimeout(beat, 0);
+    setTimeout(beat, 10);
   }
   probe.gapSince = (since) => probe.gaps.reduce((max, [t, gap]) => (t - gap >= since && gap > max ? gap : max), 0);
 
