@@ -2,7 +2,7 @@
 """Page benchmark in the real window: the program's page in WebKitGTK against a bare window.
 
   e2e/window/bench [--runs N] [--reps N] [--build DIR] [--sections first,scroll,...] [--skip-100k]
-                   [--no-page-build] [--large-timeout S]
+                   [--no-page-build] [--no-build] [--large-timeout S]
 
 Builds the page (npm run build) and, in DIR (default build/page-bench), the WebDriver build of
 the program, the bare window (native/bench/page_bare_window.cpp) and the command harness; starts
@@ -103,6 +103,11 @@ class Bench:
     # ---------- building and seeding
 
     def build(self):
+        self.program = os.path.join(self.build_dir, "quillnest")
+        self.bare = os.path.join(self.build_dir, "page_bare_window")
+        self.harness = os.path.join(self.build_dir, "tools", "quillnest-ipc")
+        if self.options.no_build:
+            return self.check_built()
         if not self.options.no_page_build:
             subprocess.run(["npm", "run", "--silent", "build"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "-S", os.path.join(ROOT, "native"), "-B", self.build_dir,
@@ -110,9 +115,9 @@ class Bench:
                         "-DQUILLNEST_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", self.build_dir, "-j", str(os.cpu_count() or 2), "--target",
                         "quillnest", "page_bare_window", "quillnest-ipc"], check=True, stdout=subprocess.DEVNULL)
-        self.program = os.path.join(self.build_dir, "quillnest")
-        self.bare = os.path.join(self.build_dir, "page_bare_window")
-        self.harness = os.path.join(self.build_dir, "tools", "quillnest-ipc")
+        self.check_built()
+
+    def check_built(self):
         for path in (self.program, self.bare, self.harness):
             if not os.access(path, os.X_OK):
                 raise SystemExit(f"e2e/window/bench: FAILED: {path} was not built")
@@ -313,9 +318,6 @@ class Bench:
 
     # ---------- a session at 10 000 notes: actions, search, scroll
 
-    def eval(self, driver, script, *args):
-        return driver.eval(script, *args)
-
     def element(self, driver, script, *args):
         found = driver.eval(script, *args)
         if not found:
@@ -395,8 +397,8 @@ class Bench:
         return self.element(driver, """return [...arguments[0].querySelectorAll('[role=menuitem]')]
             .find((item) => item.textContent.trim() === arguments[1]);""", card, label)
 
-    def button(self, driver, text, within="document"):
-        return self.element(driver, f"""return [...{within}.querySelectorAll('button')]
+    def button(self, driver, text):
+        return self.element(driver, """return [...document.querySelectorAll('button')]
             .find((b) => b.textContent.trim().startsWith(arguments[0]));""", text)
 
     def actions_session(self, driver):
@@ -705,6 +707,7 @@ def main():
     parser.add_argument("--sections", default="first,scroll,search,actions,large,memory")
     parser.add_argument("--skip-100k", action="store_true")
     parser.add_argument("--no-page-build", action="store_true", help="measure the page as last built in dist/")
+    parser.add_argument("--no-build", action="store_true", help="measure the programs already built in DIR")
     parser.add_argument("--large-timeout", type=float, default=180)
     Bench(parser.parse_args()).run()
     return 0

@@ -25,7 +25,8 @@ const sliceBudgetMs = 12;
  * The part of `items` to render now, in their order. When `items` changes, everything already
  * rendered stays and at most `firstSlice` items new to the list join it, so the top of the list
  * is complete at once; the others follow a slice per frame, each small enough to keep input
- * answered, until every item is rendered. Items are told apart by `keyOf`.
+ * answered, until every item is rendered. Items are told apart by `keyOf`, a function made once
+ * (not inline), as the slices restart whenever it changes.
  *
  * Mounting thousands of rows in one go blocks the page for seconds in a software-rendered web
  * view; re-rendering rows that exist costs little once they are memoised.
