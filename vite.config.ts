@@ -9,6 +9,9 @@ export default defineConfig({
   build: {
     outDir: "dist",
     emptyOutDir: true,
+    // The web view supports module preloading itself; the polyfill would only add bytes to the
+    // first screen's code.
+    modulePreload: { polyfill: false },
   },
   test: {
     environment: "jsdom",

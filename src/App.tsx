@@ -1,8 +1,8 @@
-import { useLayoutEffect, useState } from "react";
+import { Suspense, useEffect, useLayoutEffect, useState } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, Theme } from "./screens/frame/screenTable";
-import { screens } from "./screens/screens";
+import { preloadScreens, screens } from "./screens/screens";
 import { useSnippetStore } from "./store";
 
 /** The frame: the rail, and the screen of the current view with what outlives a change of view. */
@@ -23,18 +23,27 @@ export function App() {
     void useSnippetStore.getState().init();
   }, []);
 
+  useEffect(() => {
+    // After the first screen is drawn, fetch the other screens' code while the user looks at it.
+    const timer = setTimeout(() => void preloadScreens().catch(() => {}), 0);
+    return () => clearTimeout(timer);
+  }, []);
+
   const Screen = screens[view];
   return (
     <div className="flex h-full bg-background text-foreground">
       <AppRail activeView={view} onChange={setView} />
-      <Screen
-        search={search}
-        onSearchChange={setSearch}
-        theme={theme}
-        onThemeChange={setTheme}
-        discoverySection={discoverySection}
-        onDiscoverySectionChange={setDiscoverySection}
-      />
+      {/* Shown only while a screen's code is still on its way: an empty main column. */}
+      <Suspense fallback={<main className="min-w-0 flex-1" />}>
+        <Screen
+          search={search}
+          onSearchChange={setSearch}
+          theme={theme}
+          onThemeChange={setTheme}
+          discoverySection={discoverySection}
+          onDiscoverySectionChange={setDiscoverySection}
+        />
+      </Suspense>
     </div>
   );
 }

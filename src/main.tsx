@@ -1,16 +1,22 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
-import { I18nProvider } from "./i18n";
+import { I18nProvider, loadDictionary, loadLanguage } from "./i18n";
 import { AppSettingsProvider } from "./settings";
 import "./styles.css";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <I18nProvider>
-      <AppSettingsProvider>
-        <App />
-      </AppSettingsProvider>
-    </I18nProvider>
-  </StrictMode>,
-);
+function renderPage() {
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <I18nProvider>
+        <AppSettingsProvider>
+          <App />
+        </AppSettingsProvider>
+      </I18nProvider>
+    </StrictMode>,
+  );
+}
+
+// The first screen waits for the stored language's texts, so it is never drawn in English first;
+// should they fail to load, it is drawn in English rather than not at all.
+loadDictionary(loadLanguage()).then(renderPage, renderPage);

@@ -1,13 +1,18 @@
-import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { formatDateIn, translate } from "./format";
 import { I18nContext, type I18nContextValue } from "./I18nContext";
 import { languageOptions, loadLanguage, saveLanguage } from "./language";
-import type { LanguageCode } from "./translations";
+import { dictionaryOf, loadDictionary, type LanguageCode } from "./translations";
 
 export function I18nProvider({ children }: { children: ReactNode }) {
-  const [language, setLanguage] = useState<LanguageCode>(loadLanguage);
+  const [language, setCurrent] = useState<LanguageCode>(loadLanguage);
+  // Bumped when the current language's dictionary arrives after the language was set, which
+  // happens only when the page starts in a language that was not loaded first.
+  const [arrived, setArrived] = useState(0);
   // Strict mode runs effects twice; the item is written once per actual change.
   const saved = useRef<LanguageCode | null>(null);
+  // The language asked for last; a slower load of an earlier choice must not override it.
+  const wanted = useRef<LanguageCode>(language);
 
   useEffect(() => {
     document.documentElement.lang = language;
@@ -15,6 +20,27 @@ export function I18nProvider({ children }: { children: ReactNode }) {
     saved.current = language;
     saveLanguage(language);
   }, [language]);
+
+  useEffect(() => {
+    if (dictionaryOf(language)) return;
+    let current = true;
+    void loadDictionary(language).then(() => current && setArrived((count) => count + 1));
+    return () => {
+      current = false;
+    };
+  }, [language]);
+
+  // A new language is shown once its texts are here, so the screen never passes through English.
+  const setLanguage = useCallback((next: LanguageCode) => {
+    wanted.current = next;
+    if (dictionaryOf(next)) {
+      setCurrent(next);
+      return;
+    }
+    void loadDictionary(next).then(() => {
+      if (wanted.current === next) setCurrent(next);
+    });
+  }, []);
 
   const value = useMemo<I18nContextValue>(
     () => ({
@@ -24,7 +50,8 @@ export function I18nProvider({ children }: { children: ReactNode }) {
       t: (key, params) => translate(language, key, params),
       formatDate: (time) => formatDateIn(language, time),
     }),
-    [language],
+    // `arrived` rebuilds the value when the texts of the current language come in.
+    [language, setLanguage, arrived],
   );
 
   return <I18nContext.Provider value={value}>{children}</I18nContext.Provider>;

@@ -1,4 +1,4 @@
-import { translations, type LanguageCode, type TranslationKey } from "./translations";
+import { dictionaryOf, type LanguageCode, type TranslationKey } from "./translations";
 
 export type TranslationParams = Record<string, unknown>;
 
@@ -15,9 +15,12 @@ export function interpolate(text: string, params?: TranslationParams): string {
   );
 }
 
-/** The key's text in the language, else in English, else ""; placeholders filled. */
+/**
+ * The key's text in the language, else in English, else ""; placeholders filled. A dictionary not
+ * loaded yet has no texts, so English stands in until it arrives.
+ */
 export function translate(language: LanguageCode, key: TranslationKey, params?: TranslationParams): string {
-  const text = translations[language]?.[key] ?? translations.en[key];
+  const text = dictionaryOf(language)?.[key] ?? dictionaryOf("en")?.[key];
   return text === undefined ? "" : interpolate(text, params);
 }
 

@@ -1,10 +1,25 @@
 import { StrictMode, useEffect } from "react";
-import { act, render, screen } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { act, render, screen, waitFor } from "@testing-library/react";
+import { beforeAll, describe, expect, it, vi } from "vitest";
 import { defaultSecondaryPassword } from "../settings";
-import { I18nProvider, interpolate, translate, translations, useI18n, type I18nContextValue } from ".";
+import {
+  I18nProvider,
+  interpolate,
+  loadDictionary,
+  translate,
+  useI18n,
+  type Dictionary,
+  type I18nContextValue,
+  type LanguageCode,
+} from ".";
+
+const translations = {} as Record<LanguageCode, Dictionary>;
 
 describe("dictionaries", () => {
+  beforeAll(async () => {
+    for (const language of ["en", "zh-CN", "ja-JP"] as const) translations[language] = await loadDictionary(language);
+  });
+
   it("hold the same 150 non-empty keys in the same order in every language", () => {
     const keys = Object.keys(translations.en);
     expect(keys).toHaveLength(150);
@@ -50,7 +65,8 @@ describe("interpolate and translate", () => {
     expect(interpolate(text, params)).toBe(expected);
   });
 
-  it("fills the placeholder in every language and yields no text for an unknown key", () => {
+  it("fills the placeholder in every language and yields no text for an unknown key", async () => {
+    await Promise.all([loadDictionary("zh-CN"), loadDictionary("ja-JP")]);
     expect(translate("zh-CN", "vaultItemsSaved", { count: 0 })).toBe("已沉淀 0 条内容");
     expect(translate("ja-JP", "vaultItemsSaved", { count: 0 })).toBe("0 件を保存中");
     expect(translate("en", "nope" as never)).toBe("");
@@ -77,19 +93,19 @@ describe("I18nProvider", () => {
     ["zh-cn", "en", "Language | 01/02/2024, 03:04 PM"],
     ["ja", "en", "Language | 01/02/2024, 03:04 PM"],
     [" en", "en", "Language | 01/02/2024, 03:04 PM"],
-  ])("stored %j starts in %s", (stored, language, text) => {
+  ])("stored %j starts in %s", async (stored, language, text) => {
     if (stored !== null) localStorage.setItem("quillnest.language", stored);
     render(
       <I18nProvider>
         <Probe />
       </I18nProvider>,
     );
-    expect(screen.getByText(text)).toBeInTheDocument();
+    expect(await screen.findByText(text)).toBeInTheDocument();
     expect(document.documentElement.lang).toBe(language);
     expect(localStorage.getItem("quillnest.language")).toBe(language);
   });
 
-  it("switches at once, stores the choice once and ignores a choice of the current language", () => {
+  it("switches once the texts are here, stores the choice once and ignores a choice of the current language", async () => {
     const setItem = vi.spyOn(Storage.prototype, "setItem");
     const seen: I18nContextValue[] = [];
     render(
@@ -106,12 +122,27 @@ describe("I18nProvider", () => {
     expect(seen.at(-1)).toBe(first);
     expect(setItem).toHaveBeenCalledTimes(1);
 
-    act(() => first.setLanguage("ja-JP"));
-    expect(screen.getByText("言語 | 2024/01/02 15:04")).toBeInTheDocument();
+    await act(async () => first.setLanguage("ja-JP"));
+    await waitFor(() => expect(screen.getByText("言語 | 2024/01/02 15:04")).toBeInTheDocument());
     expect(seen.at(-1)).not.toBe(first);
     expect(setItem.mock.calls.at(-1)).toEqual(["quillnest.language", "ja-JP"]);
     expect(setItem).toHaveBeenCalledTimes(2);
     expect(document.documentElement.lang).toBe("ja-JP");
+  });
+
+  it("keeps the last choice when an earlier one's texts arrive later", async () => {
+    const seen: I18nContextValue[] = [];
+    render(
+      <I18nProvider>
+        <Probe onValue={(value) => seen.push(value)} />
+      </I18nProvider>,
+    );
+    await act(async () => {
+      seen[0].setLanguage("zh-CN");
+      seen[0].setLanguage("en");
+      await loadDictionary("zh-CN");
+    });
+    expect(screen.getByText("Language | 01/02/2024, 03:04 PM")).toBeInTheDocument();
   });
 
   it("offers the three languages under their own names", () => {

@@ -10,4 +10,10 @@ export {
   loadLanguage,
   type LanguageOption,
 } from "./language";
-export { translations, type Dictionary, type LanguageCode, type TranslationKey } from "./translations";
+export {
+  dictionaryOf,
+  loadDictionary,
+  type Dictionary,
+  type LanguageCode,
+  type TranslationKey,
+} from "./translations";

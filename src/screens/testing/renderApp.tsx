@@ -3,7 +3,8 @@ import { act, render, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { StrictMode } from "react";
 import { App } from "../../App";
-import { I18nProvider } from "../../i18n";
+import { I18nProvider, loadDictionary } from "../../i18n";
+import { preloadScreens } from "../screens";
 import { AppSettingsProvider } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { installFakeBridge, type FakeBridge, type FakeDatabase } from "../../test/fakeBridge";
@@ -26,6 +27,9 @@ export async function renderApp(seed: Partial<FakeDatabase> = {}, options: Rende
   options.prepare?.(bridge);
   if (options.settings) localStorage.setItem("quillnest.app-settings", JSON.stringify(options.settings));
   if (options.language) localStorage.setItem("quillnest.language", options.language);
+  // The page fetches the other screens' code and the stored language's texts around its first
+  // screen; tests have them all at hand, so a click shows its screen or language at once.
+  await Promise.all([preloadScreens(), loadDictionary("zh-CN"), loadDictionary("ja-JP")]);
   const user = userEvent.setup();
   const view = render(
     <StrictMode>

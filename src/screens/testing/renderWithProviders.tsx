@@ -2,7 +2,7 @@
 import { render } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { StrictMode, type ReactElement } from "react";
-import { I18nProvider } from "../../i18n";
+import { I18nProvider, isSupportedLanguage, loadDictionary } from "../../i18n";
 import { AppSettingsProvider } from "../../settings";
 import { settingsSettled } from "./renderApp";
 
@@ -12,6 +12,8 @@ export async function renderWithProviders(
 ) {
   if (options.settings) localStorage.setItem("quillnest.app-settings", JSON.stringify(options.settings));
   if (options.language) localStorage.setItem("quillnest.language", options.language);
+  // The page loads the stored language's texts before its first render; so do the tests.
+  if (isSupportedLanguage(options.language)) await loadDictionary(options.language);
   const user = userEvent.setup();
   const view = render(
     <StrictMode>
