@@ -1,6 +1,6 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { useI18n } from "../../i18n";
+import { loadDictionary, useI18n } from "../../i18n";
 import { installFakeBridge } from "../../test/fakeBridge";
 import { renderWithProviders } from "../testing/renderWithProviders";
 import { ExportNotesPage } from "./ExportNotesPage";
@@ -32,6 +32,8 @@ const result = (n: number) => ({
 async function renderPage() {
   const bridge = installFakeBridge();
   const onToast = vi.fn();
+  // At hand, so the switch to Japanese happens at the click.
+  await loadDictionary("ja-JP");
   const view = await renderWithProviders(<Harness onToast={onToast} />);
   const tiles = () =>
     within(screen.getByRole("heading", { name: "Latest export" }).parentElement!)
