@@ -17,7 +17,7 @@
 #include "db/setup.h"
 #include "export/export_command.h"
 #include "export/export_page.h"
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -123,8 +123,8 @@ BENCHMARK(BM_ExportNotesAsHtml)->Arg(10000)->Unit(benchmark::kMillisecond)->UseR
 // Rendering alone, on records read beforehand.
 void BM_RenderExportPage(benchmark::State& state) {
   Store store(state.range(0));
-  auto snippets = records::collect_snippet_rows(*store.pool->fetch_all(kSnippetQuery).wait());
-  auto folders = records::collect_folder_rows(*store.pool->fetch_all(kFolderQuery).wait());
+  auto snippets = db::collect_snippet_rows(*store.pool->fetch_all(kSnippetQuery).wait());
+  auto folders = db::collect_folder_rows(*store.pool->fetch_all(kFolderQuery).wait());
   for (auto _ : state) {
     std::string page = html_export::render_export_page(*snippets, *folders, "en");
     benchmark::DoNotOptimize(page);

@@ -20,10 +20,10 @@
 
 #include "bench_app.h"
 #include "db/pool.h"
+#include "db/row_mapping.h"
 #include "db/setup.h"
 #include "db/snippet_json.h"
 #include "platform/app.h"
-#include "records/row_mapping.h"
 #include "records/serialize.h"
 #include "runtime/runtime.h"
 
@@ -245,7 +245,7 @@ void BM_CollectAndSerializeSnippets(benchmark::State& state) {
     state.PauseTiming();
     db::ResultSet rows = *fetched;
     state.ResumeTiming();
-    auto snippets = records::collect_snippet_rows(std::move(rows));
+    auto snippets = db::collect_snippet_rows(std::move(rows));
     std::string json = records::serialize_snippets(*snippets);
     benchmark::DoNotOptimize(json);
   }

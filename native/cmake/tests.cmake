@@ -3,10 +3,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-set(QUILLNEST_TEST_LAYER_records quillnest_store)
-set(QUILLNEST_TEST_LAYER_db quillnest_store)
+set(QUILLNEST_TEST_LAYER_records quillnest_records)
+set(QUILLNEST_TEST_LAYER_db quillnest_db)
 set(QUILLNEST_TEST_LAYER_runtime quillnest_runtime)
-set(QUILLNEST_TEST_LAYER_platform quillnest_platform)
+set(QUILLNEST_TEST_LAYER_platform quillnest_platform_backend)
 set(QUILLNEST_TEST_LAYER_export quillnest_export)
 set(QUILLNEST_TEST_LAYER_commands quillnest_commands)
 # The program's assembly exists only when the window program is built (QUILLNEST_SHELL).
@@ -16,7 +16,7 @@ file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_tes
 file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
 if(test_support)
   add_library(quillnest_test_support STATIC ${test_support})
-  target_link_libraries(quillnest_test_support PUBLIC quillnest_store GTest::gtest)
+  target_link_libraries(quillnest_test_support PUBLIC quillnest_db GTest::gtest)
   target_include_directories(quillnest_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 endif()
 
@@ -31,7 +31,9 @@ foreach(source IN LISTS test_sources)
     continue()
   endif()
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${layer} GTest::gtest_main GTest::gmock)
+  # The fixtures run on the system's side of the platform interfaces.
+  target_link_libraries(${name} PRIVATE ${layer} quillnest_platform_backend GTest::gtest_main
+                                        GTest::gmock)
   if(TARGET quillnest_test_support)
     target_link_libraries(${name} PRIVATE quillnest_test_support)
   endif()
@@ -40,6 +42,16 @@ foreach(source IN LISTS test_sources)
     QUILLNEST_BINARY_DIR="${CMAKE_BINARY_DIR}" QUILLNEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# Each layer includes only itself and what lies beneath it; the second test shows that the check
+# catches an upward include.
+add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/src
+                             -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_layers.cmake)
+add_test(NAME layers_catch_an_upward_include
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/tests/layers_fixture
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_layers.cmake)
+set_tests_properties(layers_catch_an_upward_include PROPERTIES
+  PASS_REGULAR_EXPRESSION "records/tag\\.h includes \"db/pool\\.h\"")
 
 # The harness test runs the built command harness.
 if(TARGET ipc_harness_test AND TARGET quillnest-ipc)

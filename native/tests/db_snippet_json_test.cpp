@@ -3,8 +3,8 @@
 #include <string>
 
 #include "db/pool.h"
+#include "db/row_mapping.h"
 #include "db/snippet_json.h"
-#include "records/row_mapping.h"
 #include "records/serialize.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
@@ -44,7 +44,7 @@ class SnippetJsonTest : public ::testing::Test {
   tl::expected<std::string, std::string> through_records(std::string_view sql) {
     auto rows = pool_->fetch_all(sql).wait();
     if (!rows) return tl::unexpected(rows.error());
-    auto snippets = records::collect_snippet_rows(std::move(*rows));
+    auto snippets = collect_snippet_rows(std::move(*rows));
     if (!snippets) return tl::unexpected(snippets.error());
     return records::serialize_snippets(*snippets);
   }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/pool.h"
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +34,7 @@ class InsertTagsFromText : public ::testing::Test {
   }
 
   std::vector<Tag> stored() {
-    return records::collect_tag_rows(
+    return db::collect_tag_rows(
                pool_->fetch_all("SELECT name, created_at FROM tags ORDER BY rowid").wait().value())
         .value();
   }

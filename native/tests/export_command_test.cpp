@@ -291,6 +291,15 @@ TEST_F(ExportCommand, UnusableDownloadsFailsWithTheSystemTextAndWritesNothingEls
   EXPECT_EQ(files_below(root_ / "Downloads").size(), 0u);  // no temporary left behind
 }
 
+TEST_F(ExportCommand, AFailingFileOperationIsTheAnswerAndNothingIsWritten) {
+  app_.failing_files().directory_error = "Permission denied (os error 13)";
+  EXPECT_EQ(run().error(), "Permission denied (os error 13)");
+  app_.failing_files().directory_error.reset();
+  app_.failing_files().write_error = "No space left on device (os error 28)";
+  EXPECT_EQ(run().error(), "No space left on device (os error 28)");
+  EXPECT_EQ(files_below(root_ / "Downloads").size(), 0u);
+}
+
 TEST_F(ExportCommand, PathThatIsNotUtf8IsReportedWithReplacementCharacters) {
   app_.fixed_paths().downloads = root_ / "bad\xFF\xC3name";
   auto result = run();

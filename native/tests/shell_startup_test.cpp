@@ -51,13 +51,10 @@ class FakeShortcuts final : public platform::GlobalShortcutService {
   }
 };
 
-class FakeShell final : public platform::ShellApp {
+class FakeShell final : public testing::FixedServices<platform::ShellApp> {
  public:
   explicit FakeShell(const std::filesystem::path& root)
-      : paths_(root / "data" / "com.quillnest.app", root / "Downloads") {}
-  const platform::PathService& paths() const override { return paths_; }
-  const platform::UrlOpener& url_opener() const override { return urls_; }
-  platform::ManagedState& state() override { return state_; }
+      : FixedServices(root / "data" / "com.quillnest.app", root / "Downloads") {}
   platform::Window* get_window(std::string_view label) override {
     return label == "main" && has_main ? &main : nullptr;
   }
@@ -66,11 +63,6 @@ class FakeShell final : public platform::ShellApp {
   bool has_main = true;
   FakeWindow main;
   FakeShortcuts shortcuts;
-
- private:
-  testing::FixedPaths paths_;
-  testing::RecordingUrlOpener urls_;
-  platform::ManagedState state_;
 };
 
 using Calls = std::vector<std::string>;

@@ -1,7 +1,7 @@
 #include "commands/folder_commands.h"
 
 #include "commands/answers.h"
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 #include "records/serialize.h"
 
 namespace quillnest::commands {
@@ -24,7 +24,7 @@ constexpr std::string_view kDeleteSql = "DELETE FROM folders WHERE id = ?1";
 runtime::Task<Answer> list_folders(const db::DatabasePool& pool) {
   auto rows = co_await pool.fetch_all(kListSql);
   if (!rows) co_return failure(std::move(rows));
-  auto folders = records::collect_folder_rows(std::move(*rows));
+  auto folders = db::collect_folder_rows(std::move(*rows));
   if (!folders) co_return failure(std::move(folders));
   co_return records::serialize_folders(*folders);
 }

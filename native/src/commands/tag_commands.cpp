@@ -2,7 +2,7 @@
 
 #include "commands/answers.h"
 #include "db/tags.h"
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 #include "records/serialize.h"
 #include "records/tag_name.h"
 
@@ -17,7 +17,7 @@ constexpr std::string_view kListSql =
 runtime::Task<Answer> list_tags(const db::DatabasePool& pool) {
   auto rows = co_await pool.fetch_all(kListSql);
   if (!rows) co_return failure(std::move(rows));
-  auto tags = records::collect_tag_rows(std::move(*rows));
+  auto tags = db::collect_tag_rows(std::move(*rows));
   if (!tags) co_return failure(std::move(tags));
   co_return records::serialize_tags(*tags);
 }

@@ -4,7 +4,6 @@
 
 #include "db/row.h"
 #include "db/tags.h"
-#include "platform/linux/directories.h"
 
 namespace quillnest::db {
 namespace {
@@ -88,7 +87,7 @@ runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app,
                                                               PoolOptions options) {
   auto dir = app.paths().app_data_dir();
   if (!dir) co_return Error(std::move(dir.error()));
-  if (auto made = platform::linuxos::create_directory_all(*dir); !made) co_return made;
+  if (auto made = app.files().create_directory_all(*dir); !made) co_return made;
   options.file = *dir / kDatabaseFile;
   // Opening waits for the first connection on this thread: nothing else runs during set-up.
   auto pool = DatabasePool::open(std::move(options));

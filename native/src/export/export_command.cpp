@@ -1,19 +1,14 @@
 #include "export/export_command.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <utility>
 
 #include "export/export_page.h"
 #include "export/wall_clock.h"
-#include "platform/linux/directories.h"
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 #include "records/utf8.h"
 
 namespace quillnest::html_export {
@@ -34,44 +29,6 @@ constexpr std::string_view kSnippetStatement = R"(
 
 constexpr std::string_view kFolderStatement =
     "SELECT id, name, created_at FROM folders ORDER BY created_at ASC";
-
-tl::unexpected<std::string> os_error(int code) {
-  return tl::unexpected(platform::linuxos::os_error_text(code));
-}
-
-// Writes all of `bytes` to the open file `fd`.
-tl::expected<void, std::string> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return os_error(errno);
-    }
-    if (written == 0) return tl::unexpected(std::string("failed to write whole buffer"));
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
-// Puts `bytes` at `path`, replacing a file of that name. The page goes to a hidden file beside
-// it that is then renamed over `path`, so two exports in the same second cannot interleave
-// their bytes in one file and a failed write leaves no partial page behind.
-tl::expected<void, std::string> replace_file(const fs::path& path, std::string_view bytes) {
-  static std::atomic<unsigned> next_id{0};
-  fs::path temporary;
-  int fd = -1;
-  while (fd < 0) {
-    temporary = path.parent_path() /
-                fmt::format(".{}.{}-{}.tmp", path.filename().native(), ::getpid(), next_id++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return os_error(errno);
-  }
-  auto written = write_all(fd, bytes);
-  if (::close(fd) != 0 && written) written = os_error(errno);
-  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = os_error(errno);
-  if (!written) ::unlink(temporary.c_str());
-  return written;
-}
 
 // A path's bytes as UTF-8 text: each maximal ill-formed subsequence becomes U+FFFD, so the
 // text always exists even where the file system name is not valid UTF-8.
@@ -104,12 +61,12 @@ runtime::Task<tl::expected<records::ExportResult, std::string>> export_notes_as_
     const platform::App& app, const db::DatabasePool& pool, std::string_view language) {
   auto snippet_rows = co_await pool.fetch_all(kSnippetStatement);
   if (!snippet_rows) co_return tl::unexpected(std::move(snippet_rows).error());
-  auto snippets = records::collect_snippet_rows(*std::move(snippet_rows));
+  auto snippets = db::collect_snippet_rows(*std::move(snippet_rows));
   if (!snippets) co_return tl::unexpected(std::move(snippets).error());
 
   auto folder_rows = co_await pool.fetch_all(kFolderStatement);
   if (!folder_rows) co_return tl::unexpected(std::move(folder_rows).error());
-  auto folders = records::collect_folder_rows(*std::move(folder_rows));
+  auto folders = db::collect_folder_rows(*std::move(folder_rows));
   if (!folders) co_return tl::unexpected(std::move(folders).error());
 
   records::ExportResult result;
@@ -120,11 +77,13 @@ runtime::Task<tl::expected<records::ExportResult, std::string>> export_notes_as_
 
   auto dir = export_directory(app.paths());
   if (!dir) co_return tl::unexpected(std::move(dir).error());
-  if (auto made = platform::linuxos::create_directory_all(*dir); !made) {
+  if (auto made = app.files().create_directory_all(*dir); !made) {
     co_return tl::unexpected(made.error());
   }
+  // Written whole, so two exports in the same second cannot interleave their bytes in one file
+  // and a failed write leaves no partial page behind.
   const fs::path path = *dir / result.file_name;
-  if (auto written = replace_file(path, page); !written) {
+  if (auto written = app.files().write_file_whole(path, page); !written) {
     co_return tl::unexpected(written.error());
   }
 

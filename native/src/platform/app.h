@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_system.h"
 #include "platform/managed_state.h"
 #include "platform/paths.h"
 #include "platform/url_opener.h"
@@ -13,6 +14,7 @@ class App {
   virtual ~App() = default;
   virtual const PathService& paths() const = 0;
   virtual const UrlOpener& url_opener() const = 0;
+  virtual const FileSystem& files() const = 0;
   virtual ManagedState& state() = 0;
 };
 

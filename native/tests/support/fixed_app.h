@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/linux/posix_file_system.h"
 
 namespace quillnest::testing {
 
@@ -50,27 +51,55 @@ class RecordingUrlOpener final : public platform::UrlOpener {
   mutable std::vector<std::string> opened_;
 };
 
-// The URL opener is the App's own recorder unless one is given.
-class FixedApp : public platform::App {
+// The system's files, unless a test makes an operation fail with a text of its choosing.
+class FailingFileSystem final : public platform::FileSystem {
  public:
-  FixedApp() = default;
-  explicit FixedApp(std::filesystem::path data,
-                    std::optional<std::filesystem::path> downloads = std::nullopt,
-                    const platform::UrlOpener* urls = nullptr)
+  tl::expected<void, std::string> create_directory_all(
+      const std::filesystem::path& dir) const override {
+    if (directory_error) return tl::unexpected(*directory_error);
+    return system_.create_directory_all(dir);
+  }
+  tl::expected<void, std::string> write_file_whole(const std::filesystem::path& path,
+                                                   std::string_view bytes) const override {
+    if (write_error) return tl::unexpected(*write_error);
+    return system_.write_file_whole(path, bytes);
+  }
+
+  std::optional<std::string> directory_error;
+  std::optional<std::string> write_error;
+
+ private:
+  platform::linuxos::PosixFileSystem system_;
+};
+
+// The services of an App over fixed folders, added to `Base` (App or one of its extensions).
+// The URL opener is the App's own recorder unless one is given.
+template <class Base = platform::App>
+class FixedServices : public Base {
+ public:
+  FixedServices() = default;
+  explicit FixedServices(std::filesystem::path data,
+                         std::optional<std::filesystem::path> downloads = std::nullopt,
+                         const platform::UrlOpener* urls = nullptr)
       : paths_(std::move(data), std::move(downloads)), urls_(urls) {}
 
   const platform::PathService& paths() const override { return paths_; }
   const platform::UrlOpener& url_opener() const override { return urls_ ? *urls_ : recorder_; }
+  const platform::FileSystem& files() const override { return files_; }
   platform::ManagedState& state() override { return state_; }
 
   FixedPaths& fixed_paths() { return paths_; }
+  FailingFileSystem& failing_files() { return files_; }
   const RecordingUrlOpener& recorder() const { return recorder_; }
 
  private:
   FixedPaths paths_;
   RecordingUrlOpener recorder_;
   const platform::UrlOpener* urls_ = nullptr;
+  FailingFileSystem files_;
   platform::ManagedState state_;
 };
+
+using FixedApp = FixedServices<>;
 
 }  // namespace quillnest::testing

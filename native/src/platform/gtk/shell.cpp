@@ -1,4 +1,4 @@
-#include "platform/gtk/shell.h"
+#include "platform/shell.h"
 
 #include <X11/Xlib.h>
 #include <gtk/gtk.h>
@@ -13,21 +13,18 @@
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/web_view.h"
 #include "platform/gtk/x11_hotkey.h"
-#include "platform/linux/gio_url_opener.h"
-#include "platform/linux/xdg_paths.h"
+#include "platform/linux/linux_app.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::platform {
+namespace gtk {
 namespace {
 
-class GtkShell final : public ShellApp {
+// The Linux application services plus the windows and the global-shortcut service.
+class GtkShell final : public linuxos::LinuxServices<ShellApp> {
  public:
   GtkShell() = default;
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
-
-  const PathService& paths() const override { return paths_; }
-  const UrlOpener& url_opener() const override { return urls_; }
-  ManagedState& state() override { return state_; }
 
   Window* get_window(std::string_view label) override {
     for (auto& [name, window] : windows) {
@@ -42,11 +39,6 @@ class GtkShell final : public ShellApp {
   std::optional<X11GlobalShortcuts> shortcuts;
   std::uint32_t user_time = GDK_CURRENT_TIME;  // of the latest shortcut event
   std::size_t open_windows = 0;
-
- private:
-  linuxos::XdgPaths paths_;
-  linuxos::GioUrlOpener urls_;
-  ManagedState state_;
 };
 
 struct Setup {
@@ -88,8 +80,10 @@ void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WID
 #endif
 
 }  // namespace
+}  // namespace gtk
 
-tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context) {
+tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context context) {
+  using namespace gtk;
   // The global shortcut is an X11 grab; under Wayland GDK would otherwise pick its own backend.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -144,4 +138,4 @@ tl::expected<void, RunError> run(app::AppBuilder builder, app::Context context) 
   return {};
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::platform

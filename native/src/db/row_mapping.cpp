@@ -1,8 +1,12 @@
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 
 #include <utility>
 
-namespace quillnest::records {
+namespace quillnest::db {
+
+using records::Folder;
+using records::Snippet;
+using records::Tag;
 namespace {
 
 using Error = tl::unexpected<std::string>;
@@ -11,15 +15,15 @@ using Error = tl::unexpected<std::string>;
 // not read, so the failure reported is the first in reading order.
 class ColumnReader {
  public:
-  explicit ColumnReader(const db::Row& row) : row_(row) {}
+  explicit ColumnReader(const Row& row) : row_(row) {}
 
-  void text(const char* column, std::string& field) { read(&db::Row::text, column, field); }
+  void text(const char* column, std::string& field) { read(&Row::text, column, field); }
   void optional_text(const char* column, std::optional<std::string>& field) {
-    read(&db::Row::optional_text, column, field);
+    read(&Row::optional_text, column, field);
   }
-  void integer(const char* column, std::int64_t& field) { read(&db::Row::integer, column, field); }
+  void integer(const char* column, std::int64_t& field) { read(&Row::integer, column, field); }
   void optional_integer(const char* column, std::optional<std::int64_t>& field) {
-    read(&db::Row::optional_integer, column, field);
+    read(&Row::optional_integer, column, field);
   }
   void flag(const char* column, bool& field) {
     std::int64_t value = 0;
@@ -35,7 +39,7 @@ class ColumnReader {
 
  private:
   template <class T, class Field>
-  void read(tl::expected<T, std::string> (db::Row::*get)(std::string_view) const,
+  void read(tl::expected<T, std::string> (Row::*get)(std::string_view) const,
             const char* column, Field& field) {
     if (error_) return;
     auto value = (row_.*get)(column);
@@ -46,18 +50,18 @@ class ColumnReader {
     }
   }
 
-  const db::Row& row_;
+  const Row& row_;
   std::optional<std::string> error_;
 };
 
 template <class Record, class Map>
-tl::expected<std::vector<Record>, std::string> collect(db::ResultSet&& rows, Map map) {
-  db::ResultSet set = std::move(rows);  // released whatever the outcome
+tl::expected<std::vector<Record>, std::string> collect(ResultSet&& rows, Map map) {
+  ResultSet set = std::move(rows);  // released whatever the outcome
   std::vector<Record> records;
   records.reserve(set.rows.size());
   for (std::size_t i = 0; i < set.rows.size(); ++i) {
     // The texts move into the records: copying them costs more than the rest of the mapping.
-    auto record = map(db::Row::consuming(set, i));
+    auto record = map(Row::consuming(set, i));
     if (!record) return Error(std::move(record.error()));
     records.push_back(std::move(*record));
   }
@@ -66,7 +70,7 @@ tl::expected<std::vector<Record>, std::string> collect(db::ResultSet&& rows, Map
 
 }  // namespace
 
-tl::expected<Snippet, std::string> map_snippet_row(const db::Row& row) {
+tl::expected<Snippet, std::string> map_snippet_row(const Row& row) {
   Snippet s;
   ColumnReader read(row);
   read.text("id", s.id);
@@ -85,7 +89,7 @@ tl::expected<Snippet, std::string> map_snippet_row(const db::Row& row) {
   return read.finish(std::move(s));
 }
 
-tl::expected<Folder, std::string> map_folder_row(const db::Row& row) {
+tl::expected<Folder, std::string> map_folder_row(const Row& row) {
   Folder f;
   ColumnReader read(row);
   read.text("id", f.id);
@@ -94,7 +98,7 @@ tl::expected<Folder, std::string> map_folder_row(const db::Row& row) {
   return read.finish(std::move(f));
 }
 
-tl::expected<Tag, std::string> map_tag_row(const db::Row& row) {
+tl::expected<Tag, std::string> map_tag_row(const Row& row) {
   Tag t;
   ColumnReader read(row);
   read.text("name", t.name);
@@ -102,16 +106,16 @@ tl::expected<Tag, std::string> map_tag_row(const db::Row& row) {
   return read.finish(std::move(t));
 }
 
-tl::expected<std::vector<Snippet>, std::string> collect_snippet_rows(db::ResultSet&& rows) {
+tl::expected<std::vector<Snippet>, std::string> collect_snippet_rows(ResultSet&& rows) {
   return collect<Snippet>(std::move(rows), map_snippet_row);
 }
 
-tl::expected<std::vector<Folder>, std::string> collect_folder_rows(db::ResultSet&& rows) {
+tl::expected<std::vector<Folder>, std::string> collect_folder_rows(ResultSet&& rows) {
   return collect<Folder>(std::move(rows), map_folder_row);
 }
 
-tl::expected<std::vector<Tag>, std::string> collect_tag_rows(db::ResultSet&& rows) {
+tl::expected<std::vector<Tag>, std::string> collect_tag_rows(ResultSet&& rows) {
   return collect<Tag>(std::move(rows), map_tag_row);
 }
 
-}  // namespace quillnest::records
+}  // namespace quillnest::db

@@ -4,14 +4,15 @@
 #include <string>
 
 #include "db/pool.h"
-#include "records/row_mapping.h"
+#include "db/row_mapping.h"
 #include "support/temp_dir.h"
 
-namespace quillnest::records {
+namespace quillnest::db {
 namespace {
 
-using db::ResultSet;
-using db::Value;
+using records::Folder;
+using records::Snippet;
+using records::Tag;
 
 constexpr std::int64_t kNull = -999;  // marks a NULL in the rows below
 
@@ -77,10 +78,10 @@ TEST(CollectSnippetRows, OneBadRowFailsTheWholeList) {
 
 TEST(MapRows, RequiredColumnsReadNullAsEmptyOrZero) {
   const ResultSet snippets{kSnippetColumns, {std::vector<Value>(kSnippetColumns.size())}};
-  EXPECT_EQ(map_snippet_row(db::Row(snippets, 0)).value(), Snippet{});
+  EXPECT_EQ(map_snippet_row(Row(snippets, 0)).value(), Snippet{});
   const ResultSet others{{"id", "name", "created_at"}, {{Value{}, Value{}, Value{}}}};
-  EXPECT_EQ(map_folder_row(db::Row(others, 0)).value(), Folder{});
-  EXPECT_EQ(map_tag_row(db::Row(others, 0)).value(), Tag{});
+  EXPECT_EQ(map_folder_row(Row(others, 0)).value(), Folder{});
+  EXPECT_EQ(map_tag_row(Row(others, 0)).value(), Tag{});
 }
 
 TEST(MapRows, FirstMissingColumnInReadingOrderIsReported) {
@@ -116,7 +117,7 @@ TEST(CollectFolderAndTagRows, MapInOrder) {
 TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
   const testing::TempDir dir;
   {
-    auto pool = db::DatabasePool::open(db::PoolOptions{dir.path() / "t.db"});
+    auto pool = DatabasePool::open(PoolOptions{dir.path() / "t.db"});
     ASSERT_TRUE(pool) << pool.error();
     ASSERT_TRUE(pool->execute(
         "CREATE TABLE snippets (id TEXT PRIMARY KEY, content TEXT NOT NULL, tags TEXT NOT NULL, "
@@ -151,4 +152,4 @@ TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
 }
 
 }  // namespace
-}  // namespace quillnest::records
+}  // namespace quillnest::db

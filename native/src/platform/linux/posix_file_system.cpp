@@ -1,0 +1,75 @@
+#include "platform/linux/posix_file_system.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+namespace quillnest::platform::linuxos {
+namespace {
+
+tl::unexpected<std::string> os_error(int code) { return tl::unexpected(os_error_text(code)); }
+
+// Writes all of `bytes` to the open file `fd`.
+tl::expected<void, std::string> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return os_error(errno);
+    }
+    if (written == 0) return tl::unexpected(std::string("failed to write whole buffer"));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string os_error_text(int code) {
+  return fmt::format("{} (os error {})", std::system_category().message(code), code);
+}
+
+tl::expected<void, std::string> PosixFileSystem::create_directory_all(
+    const std::filesystem::path& dir) const {
+  if (dir.empty() || ::mkdir(dir.c_str(), 0777) == 0) return {};
+  int code = errno;
+  if (code == ENOENT) {
+    const std::filesystem::path parent = dir.parent_path();
+    if (!parent.empty() && parent != dir) {
+      if (auto made = create_directory_all(parent); !made) return made;
+    }
+    if (::mkdir(dir.c_str(), 0777) == 0) return {};
+    code = errno;
+  }
+  // A directory already there (made meanwhile by another caller, say) is what was asked for.
+  struct stat status {};
+  if (::stat(dir.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
+  return os_error(code);
+}
+
+tl::expected<void, std::string> PosixFileSystem::write_file_whole(
+    const std::filesystem::path& path, std::string_view bytes) const {
+  // A name of its own per write, so two writes of one path in the same instant cannot
+  // interleave their bytes in one hidden file.
+  static std::atomic<unsigned> next_id{0};
+  std::filesystem::path temporary;
+  int fd = -1;
+  while (fd < 0) {
+    temporary = path.parent_path() /
+                fmt::format(".{}.{}-{}.tmp", path.filename().native(), ::getpid(), next_id++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return os_error(errno);
+  }
+  auto written = write_all(fd, bytes);
+  if (::close(fd) != 0 && written) written = os_error(errno);
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = os_error(errno);
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
+
+}  // namespace quillnest::platform::linuxos
