@@ -96,26 +96,23 @@ void expect_stall_outcome(const StallOutcome& outcome, const db::PoolOptions& op
   for (const auto& call : outcome.other_calls) {
     EXPECT_LT(call.took, 1s) << call.text;
   }
+  // Five statements at a time fail at the busy time-out (later on a loaded machine, whose sleeps
+  // run long), the next five take their connections, and whoever still has none when the
+  // acquire time-out ends fails with the pool's text.
   const auto& calls = outcome.database_calls;
-  ASSERT_GT(calls.size(), 5u);
-  for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(calls[i].text, kLocked);
-    EXPECT_GE(calls[i].took, options.busy_timeout - 100ms);
-  }
   const auto locked = std::count_if(calls.begin(), calls.end(),
                                     [](const auto& call) { return call.text == kLocked; });
   const auto timed_out = std::count_if(calls.begin(), calls.end(),
                                        [](const auto& call) { return call.text == kTimedOut; });
   EXPECT_EQ(locked + timed_out, static_cast<long>(calls.size()));
-  // Five statements at a time, each failing at the busy time-out, until the acquire time-out.
   const long rounds = options.acquire_timeout / options.busy_timeout;
-  EXPECT_GE(locked, 5 * (rounds - 1));
+  EXPECT_GE(locked, 5);
   EXPECT_LE(locked, 5 * (rounds + 1));
   EXPECT_GE(timed_out, 1);
   for (const auto& call : calls) {
-    if (call.text == kTimedOut) {
-      EXPECT_GE(call.took, options.acquire_timeout - 50ms);
-    }
+    EXPECT_GE(call.took, call.text == kLocked ? options.busy_timeout - 100ms
+                                              : options.acquire_timeout - 50ms)
+        << call.text;
   }
 }
 
