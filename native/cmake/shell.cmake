@@ -5,9 +5,7 @@ pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 
-# The program's assembly starts its context thread through the platform backend.
-quillnest_module(quillnest_app DIRS src/app
-  PUBLIC quillnest_commands quillnest_platform_backend PRIVATE PkgConfig::BROTLI)
+quillnest_module(quillnest_app DIRS src/app PUBLIC quillnest_commands PRIVATE PkgConfig::BROTLI)
 quillnest_module(quillnest_shell_gtk DIRS src/platform/gtk
   PUBLIC quillnest_app PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::X11)
 if(QUILLNEST_WEBDRIVER)

@@ -31,9 +31,7 @@ foreach(source IN LISTS test_sources)
     continue()
   endif()
   add_executable(${name} ${source})
-  # The fixtures run on the system's side of the platform interfaces.
-  target_link_libraries(${name} PRIVATE ${layer} quillnest_platform_backend GTest::gtest_main
-                                        GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${layer} GTest::gtest_main GTest::gmock)
   if(TARGET quillnest_test_support)
     target_link_libraries(${name} PRIVATE quillnest_test_support)
   endif()
