@@ -47,9 +47,14 @@ def chord():
     subprocess.run(["xdotool", "key", "ctrl+alt+p"], check=True)
 
 
-def geometry(window):
+def window_info(window):
+    """The fields that xwininfo reports of the window, by name."""
     info = x("xwininfo", "-id", window)
-    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+
+
+def geometry(window):
+    fields = window_info(window)
     return int(fields["Width"]), int(fields["Height"]), fields["Map State"].strip()
 
 
@@ -571,8 +576,7 @@ class WebProcessRecoveryTest(unittest.TestCase):
     def screenshot(self, window, path):
         # From the screen: the window's own picture stays empty while the view draws through
         # its compositor.
-        info = dict(line.strip().split(":", 1) for line in x("xwininfo", "-id", window).splitlines()
-                    if ":" in line)
+        info = window_info(window)
         left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
         width, height, dx, dy = self.LIST
         subprocess.run(["import", "-window", "root", "-crop",
@@ -594,7 +598,8 @@ class WebProcessRecoveryTest(unittest.TestCase):
     def test_page_comes_back_once_then_the_crash_page_shows(self):
         home = Home()
         self.addCleanup(home.remove)
-        log = tempfile.NamedTemporaryFile(mode="w+", dir=home.root, delete=False)
+        log = open(os.path.join(home.root, "stderr.txt"), "w+")
+        self.addCleanup(log.close)
         program = Program(home, stderr=log)
         self.addCleanup(program.stop)
         window = program.window()
@@ -630,19 +635,16 @@ class WebProcessRecoveryTest(unittest.TestCase):
             return self.same_picture(before, after)
         wait_until(page_back, timeout=30, what="the page with the note again")
 
-        def logged():
-            with open(log.name) as text:
-                return [line for line in text.read().splitlines() if "web process ended" in line]
-
-        # Ended again at once: the crash page, and the program keeps running.
+        # Ended again at once: the crash page's text, and the program keeps running.
         os.kill(self.web_process(program), 9)
 
         def crash_page():
             self.screenshot(window, after)
-            return not self.same_picture(before, after)
+            return not self.same_picture(before, after) and self.colours(after) > 1
         wait_until(crash_page, timeout=30, what="the crash page")
         self.assertIsNone(program.process.poll())
-        lines = logged()
+        log.seek(0)
+        lines = [line for line in log.read().splitlines() if "web process ended" in line]
         self.assertEqual(lines, [
             "Quillnest: the view's web process ended (it crashed or was killed); reloading the page",
             "Quillnest: the view's web process ended (it crashed or was killed), the second time "
