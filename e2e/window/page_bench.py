@@ -403,7 +403,8 @@ class Bench:
 
     def actions_session(self, driver):
         reps = self.options.reps
-        results = {}
+        # Filled as the actions go, so that a page that stops answering leaves what was measured.
+        results = self.action_samples = {}
         first_is = "const c = document.querySelector('main ul > li'); return !!c && c.textContent.startsWith(a);"
 
         def record(name, value):
@@ -475,7 +476,7 @@ class Bench:
                                              lambda: self.click(driver, away), lst))
             back = self.button(driver, "Snippets")
             record("view back", self.measure(driver, "click", first_is, lambda: self.click(driver, back), "Note 0:"))
-        return {name: {"p50_ms": median(v), "p90_ms": p90(v), "samples": len(v)} for name, v in results.items()}
+        return summarise(results)
 
     def search_session(self, driver):
         box = self.element(driver, "return document.querySelector('aside input');")
@@ -532,6 +533,8 @@ class Bench:
                     try:
                         self.results[name] = dict(measure(driver), load=load())
                     except (RuntimeError, WebDriverError, OSError) as error:
+                        if name == "actions" and getattr(self, "action_samples", None):
+                            self.results[name] = dict(summarise(self.action_samples), load=load())
                         self.results.setdefault("errors", []).append(f"{name}: {error}")
                         print(f"e2e/window/bench: {name} failed: {error}", file=sys.stderr)
         finally:
@@ -610,6 +613,10 @@ class Bench:
         with open(os.path.join(self.build_dir, "page-bench.json"), "w") as f:
             json.dump(self.results, f, indent=2)
         report(self.results)
+
+
+def summarise(samples):
+    return {name: {"p50_ms": median(v), "p90_ms": p90(v), "samples": len(v)} for name, v in samples.items()}
 
 
 def process_start_epoch_ms(pid):

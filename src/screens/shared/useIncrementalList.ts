@@ -19,7 +19,7 @@ interface Shown<T> {
 }
 
 /** What one slice may take to render and commit, in milliseconds. */
-const sliceBudgetMs = 12;
+const sliceBudgetMs = 16;
 
 /**
  * The part of `items` to render now, in their order. When `items` changes, everything already
@@ -60,7 +60,10 @@ export function useIncrementalList<T>(
         setState((previous) => {
           if (previous.items !== items) return previous;
           const next = rendered === 0 ? previous.slice : (previous.slice * sliceBudgetMs) / Math.max(1, rendered);
-          const size = Math.round(Math.min(previous.slice * 2, Math.max(previous.slice / 2, next, 10)));
+          // Every slice also re-renders the rows already there, a cost that grows with the list:
+          // slices grow with it, so that a long list does not take a slice per handful of rows.
+          const floor = Math.max(20, previous.shown.length / 25);
+          const size = Math.round(Math.min(previous.slice * 2, 3000, Math.max(previous.slice / 2, next, floor)));
           return { ...take(items, previous, keyOf, previous.slice, size), requestedAt };
         }),
       );

@@ -1,4 +1,4 @@
-import { useDeferredValue, useMemo, type CSSProperties } from "react";
+import { useDeferredValue, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
@@ -47,17 +47,21 @@ export function SnippetList({ search }: SnippetListProps) {
   const shown = useIncrementalList(selected, snippetKey);
 
   // One element for the whole list, so a render that changes nothing in it (a keystroke, a
-  // toggle elsewhere) does not even visit its thousands of cards.
-  const cards = useMemo(
-    () => (
-      <ul style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
-        {shown.map((snippet) => (
-          <SnippetCard key={snippet.id} snippet={snippet} />
-        ))}
-      </ul>
-    ),
-    [shown, textSize],
-  );
+  // toggle elsewhere) does not even visit its thousands of cards; and one element per record, so
+  // a render that adds a slice or moves a card passes over the unchanged cards at once.
+  const cardElements = useRef(new WeakMap<UiSnippet, ReactElement>());
+  const cards = useMemo(() => {
+    const elements = cardElements.current;
+    const cardOf = (snippet: UiSnippet) => {
+      let element = elements.get(snippet);
+      if (!element) {
+        element = <SnippetCard key={snippet.id} snippet={snippet} />;
+        elements.set(snippet, element);
+      }
+      return element;
+    };
+    return <ul style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>{shown.map(cardOf)}</ul>;
+  }, [shown, textSize]);
 
   // A notice stands in the list area with its own padding, in place of the cards' padding.
   const notice = loading ? (
