@@ -19,4 +19,9 @@ quillnest_node_ok() {
 
 if ! quillnest_node_ok node && [[ -f $quillnest_node_stamp ]]; then
   export PATH=$quillnest_node_bin:$PATH
+  # The pinned build trusts only the certificate authorities compiled into it; Debian's Node trusts
+  # the system's, which a network with its own TLS proxy relies on. Keep that for npm's downloads.
+  if [[ -z ${NODE_EXTRA_CA_CERTS:-} && -f /etc/ssl/certs/ca-certificates.crt ]]; then
+    export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+  fi
 fi
