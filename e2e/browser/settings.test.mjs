@@ -136,6 +136,39 @@ describe("settings pages in the browser", { skip: harnessBinary ? false : "quill
     await close();
   });
 
+  test("an 8000 × 8000 picture still gives a 256 × 256 avatar", journey, async () => {
+    const { page, close } = await openPage();
+    await openSettings(page);
+    const png = await page.evaluate(() => {
+      const canvas = document.createElement("canvas");
+      canvas.width = canvas.height = 8000;
+      const context = canvas.getContext("2d");
+      context.fillStyle = "#22c55e";
+      context.fillRect(0, 0, 8000, 8000);
+      return canvas.toDataURL("image/png").split(",")[1];
+    });
+    // The longest stretch the page's thread was busy while the picture was read, shown and cut.
+    await page.evaluate(() => {
+      window.__longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.__longestTask = Math.max(window.__longestTask, entry.duration);
+      }).observe({ type: "longtask" });
+    });
+    await page.locator("input[type=file]").setInputFiles({ name: "big.png", mimeType: "image/png", buffer: Buffer.from(png, "base64") });
+    const dialog = page.getByRole("dialog", { name: "Crop Avatar" });
+    await dialog.locator("canvas").waitFor({ timeout: 30_000 });
+    assert.deepEqual(await dialog.locator("canvas").evaluate((c) => [c.width, c.height]), [400, 400]);
+    await dialog.getByRole("button", { name: "Confirm" }).click();
+    await dialog.waitFor({ state: "detached" });
+    const size = await page.getByRole("img", { name: "avatar" }).evaluate(async (img) => {
+      await img.decode();
+      return [img.naturalWidth, img.naturalHeight, img.src.length];
+    });
+    assert.deepEqual(size.slice(0, 2), [256, 256]);
+    console.log(`8000 × 8000 picture: longest busy stretch ${Math.round(await page.evaluate(() => window.__longestTask))} ms, avatar ${size[2]} characters`);
+    await close();
+  });
+
   test("a changed secondary password is the one that verifies after a reload", journey, async () => {
     const { page, close } = await openPage();
     const passwordInput = (label) => page.getByLabel(label, { exact: true });

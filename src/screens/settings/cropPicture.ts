@@ -17,11 +17,27 @@ export interface CropPicture {
   work: { source: CanvasImageSource; width: number };
 }
 
-async function scaledCopy(image: HTMLImageElement, width: number, height: number): Promise<CanvasImageSource> {
+/** The bytes of a base64 data URL as a blob, which the engine can decode away from the page's thread. */
+function blobOf(dataUrl: string): Blob | null {
+  const match = /^data:([^;,]*)(;base64)?,/.exec(dataUrl);
+  if (!match?.[2]) return null;
+  const text = atob(dataUrl.slice(match[0].length));
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+  return new Blob([bytes], { type: match[1] });
+}
+
+async function scaledCopy(
+  image: HTMLImageElement,
+  blob: Blob | null,
+  width: number,
+  height: number,
+): Promise<CanvasImageSource> {
   if (width === image.naturalWidth && height === image.naturalHeight) return image;
   if (typeof createImageBitmap === "function") {
     try {
-      const bitmap = await createImageBitmap(image, { resizeWidth: width, resizeHeight: height, resizeQuality: "high" });
+      const options: ImageBitmapOptions = { resizeWidth: width, resizeHeight: height, resizeQuality: "high" };
+      const bitmap = await createImageBitmap(blob ?? image, options);
       if (bitmap.width === width && bitmap.height === height) return bitmap;
       bitmap.close();
     } catch {
@@ -45,9 +61,10 @@ export async function loadCropPicture(src: string): Promise<CropPicture> {
   const size = displaySizeOf(naturalWidth, naturalHeight);
   const workScale = Math.min(1, workCopyLongestSide / Math.max(naturalWidth, naturalHeight));
   const workWidth = Math.max(1, Math.round(naturalWidth * workScale));
+  const blob = blobOf(src);
   const [display, work] = await Promise.all([
-    scaledCopy(image, Math.max(1, Math.ceil(size.w)), Math.max(1, Math.ceil(size.h))),
-    scaledCopy(image, workWidth, Math.max(1, Math.round(naturalHeight * workScale))),
+    scaledCopy(image, blob, Math.max(1, Math.ceil(size.w)), Math.max(1, Math.ceil(size.h))),
+    scaledCopy(image, blob, workWidth, Math.max(1, Math.round(naturalHeight * workScale))),
   ]);
   return { size, display, work: { source: work, width: workWidth } };
 }
