@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { formatDateIn, translate } from "./format";
+import { dateFormatterFor, translate } from "./format";
 import { I18nContext, type I18nContextValue } from "./I18nContext";
 import { languageOptions, loadLanguage, saveLanguage } from "./language";
 import { dictionaryOf, loadDictionary, type LanguageCode } from "./translations";
@@ -48,7 +48,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
       languageOptions,
       setLanguage,
       t: (key, params) => translate(language, key, params),
-      formatDate: (time) => formatDateIn(language, time),
+      formatDate: dateFormatterFor(language),
     }),
     // `arrived` rebuilds the value when the texts of the current language come in.
     [language, setLanguage, arrived],

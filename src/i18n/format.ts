@@ -32,7 +32,11 @@ const dateFields: Intl.DateTimeFormatOptions = {
   minute: "2-digit",
 };
 
-/** A time in milliseconds as local date and time text in the language's own style. */
-export function formatDateIn(language: LanguageCode, time: number): string {
-  return new Intl.DateTimeFormat(language, dateFields).format(time);
+/**
+ * Formats times in milliseconds as local date and time text in the language's own style. Made
+ * once per language: a list formats thousands of times, and making a formatter costs far more.
+ */
+export function dateFormatterFor(language: LanguageCode): (time: number) => string {
+  const formatter = new Intl.DateTimeFormat(language, dateFields);
+  return (time) => formatter.format(time);
 }

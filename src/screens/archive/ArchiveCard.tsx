@@ -1,10 +1,11 @@
-import { Ellipsis, RotateCcw, Trash2, type LucideIcon } from "lucide-react";
+import { RotateCcw, Trash2, type LucideIcon } from "lucide-react";
 import { memo } from "react";
 import { useI18n, type TranslationKey } from "../../i18n";
 import type { SnippetActions } from "../../store";
 import { SnippetMenuItem } from "../snippets/SnippetMenuItem";
 import type { UiSnippet } from "../../bridge";
 import type { ArchiveTab } from "./archiveSelection";
+import { MoreIcon } from "./MoreIcon";
 
 export type ArchiveAction = keyof Pick<
   SnippetActions,
@@ -45,34 +46,34 @@ export const ArchiveCard = memo(function ArchiveCard({ snippet, time, tab, menuO
     <li className={menuOpen ? cardClassMenuOpen : cardClass}>
       <div className="flex items-center justify-between gap-4">
         <span className="text-xs text-foreground/50">{formatDate(time)}</span>
-        <div className="relative">
-          <button
-            type="button"
-            aria-expanded={menuOpen}
-            aria-label={t("moreActions")}
-            onClick={() => onToggleMenu(snippet.id)}
-            className="flex h-8 w-8 items-center justify-center rounded-full text-foreground/60 hover:bg-black/5"
-          >
-            <Ellipsis size={16} aria-hidden="true" />
-          </button>
-          {menuOpen && (
-            <div
-              role="menu"
-              className="absolute right-0 top-full z-30 mt-2 w-40 overflow-hidden rounded-2xl border border-black/5 bg-surface text-[11px] shadow-lg"
-            >
-              {menus[tab].map((item, index) => (
-                <SnippetMenuItem
-                  key={item.action}
-                  icon={item.icon}
-                  label={t(item.label)}
-                  danger={index === 1}
-                  onClick={() => onAction(snippet.id, item.action)}
-                />
-              ))}
-            </div>
-          )}
-        </div>
+        <button
+          type="button"
+          aria-expanded={menuOpen}
+          aria-label={t("moreActions")}
+          onClick={() => onToggleMenu(snippet.id)}
+          className="flex h-8 w-8 shrink-0 items-center justify-center rounded-full text-foreground/60 hover:bg-black/5"
+        >
+          <MoreIcon />
+        </button>
       </div>
+      {menuOpen && (
+        // The first row is exactly the button's 32 pixels high, so 16 + 32 + 8 from the top puts
+        // the menu 8 pixels under the button, its right edge on the button's.
+        <div
+          role="menu"
+          className="absolute right-5 top-14 z-30 w-40 overflow-hidden rounded-2xl border border-black/5 bg-surface text-[11px] shadow-lg"
+        >
+          {menus[tab].map((item, index) => (
+            <SnippetMenuItem
+              key={item.action}
+              icon={item.icon}
+              label={t(item.label)}
+              danger={index === 1}
+              onClick={() => onAction(snippet.id, item.action)}
+            />
+          ))}
+        </div>
+      )}
       <p className="mt-3 whitespace-pre-wrap break-words text-[length:var(--note-text-size)] leading-7 text-foreground/85">
         {snippet.content}
       </p>

@@ -7,6 +7,7 @@ import { ArchiveCard, type ArchiveAction } from "./ArchiveCard";
 import { ArchiveEmptyState } from "./ArchiveEmptyState";
 import { archivedEntries, recycledEntries, type ArchiveTab } from "./archiveSelection";
 import { ArchiveSuccessNotice } from "./ArchiveSuccessNotice";
+import { MoreIconSymbol } from "./MoreIcon";
 import { useSuccessNotice } from "./useSuccessNotice";
 
 const tabClass = "rounded-full px-3 py-1.5 text-sm font-semibold transition-colors duration-150 ";
@@ -50,6 +51,7 @@ export function ArchiveView() {
 
   return (
     <div className="h-full overflow-y-auto p-6">
+      <MoreIconSymbol />
       <div className="mx-auto max-w-4xl">
         <div role="tablist" className="mb-5 flex gap-2">
           {tabs.map((item) => (
