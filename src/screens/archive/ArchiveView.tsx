@@ -78,7 +78,9 @@ export function ArchiveView() {
               <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
             )
           ) : (
-            <ul className="space-y-4" style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
+            // Keyed by tab: a change of tab drops the old list in one piece instead of removing its
+            // thousands of cards one by one, each of which makes the web view restyle the rest.
+            <ul key={tab} className="space-y-4" style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
               {entries.map((entry) => (
                 <ArchiveCard
                   key={entry.snippet.id}
