@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useSnippetStore } from "../../store";
 import { collectUnhandledRejections, nativeSnippet, renderApp } from "../testing/renderApp";
@@ -91,8 +91,11 @@ describe("archive screen", () => {
     await user.click(more("yesterday"));
     await user.click(screen.getByRole("menuitem", { name: "Unarchive" }));
     await user.click(screen.getByRole("button", { name: "Snippets" }));
-    expect(screen.getByRole("main")).toHaveTextContent("archived yesterday");
-    expect(screen.getByRole("main")).toHaveTextContent("archived last week");
+    // The snippets list may fill in after its first paint.
+    await waitFor(() => {
+      expect(screen.getByRole("main")).toHaveTextContent("archived yesterday");
+      expect(screen.getByRole("main")).toHaveTextContent("archived last week");
+    });
   });
 
   it("keeps one notice that goes 2200 ms after the last of three quick successes", async () => {
