@@ -390,8 +390,14 @@ class Bench:
             card.scrollIntoView({ block: 'center' });
             return card;""", index)
 
-    def in_card(self, driver, card, selector):
-        return self.element(driver, "return arguments[0].querySelector(arguments[1]);", card, selector)
+    def in_card(self, driver, card, selector, timeout=30):
+        # The toolbar is built when the pointer comes over the card, which a busy page does late.
+        deadline = time.time() + timeout
+        while True:
+            found = driver.eval("return arguments[0].querySelector(arguments[1]);", card, selector)
+            if found or time.time() > deadline:
+                return found or self.element(driver, "return null;")
+            time.sleep(0.1)
 
     def menu_item(self, driver, card, label):
         return self.element(driver, """return [...arguments[0].querySelectorAll('[role=menuitem]')]
