@@ -45,11 +45,21 @@ TEST(BridgeMessage, MalformedMessagesAreRefused) {
   }
 }
 
+// The result stays the command's JSON text; the error is the plain text, not JSON.
 TEST(BridgeReply, OkAndErrForms) {
-  EXPECT_EQ(encode_bridge_reply(std::string("null")), R"({"ok":null})");
-  EXPECT_EQ(encode_bridge_reply(std::string(R"([{"name":"a"}])")), R"({"ok":[{"name":"a"}]})");
-  EXPECT_EQ(encode_bridge_reply(tl::unexpected(std::string("bad \"quote\"\n"))),
-            R"({"err":"bad \"quote\"\n"})");
+  const auto ok = bridge_reply(std::string(R"([{"name":"a"}])"));
+  EXPECT_STREQ(ok.key, "ok");
+  EXPECT_EQ(ok.text, R"([{"name":"a"}])");
+  const auto err = bridge_reply(tl::unexpected(std::string("bad \"quote\"\n")));
+  EXPECT_STREQ(err.key, "err");
+  EXPECT_EQ(err.text, "bad \"quote\"\n");
+}
+
+// Non-ASCII characters become \u escapes (pairs above U+FFFF); everything else is kept.
+TEST(BridgeReply, OkTextIsAsciiJson) {
+  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])")).text.c_str(), R"(["\"a\u0001"])");
+  EXPECT_EQ(ascii_json(R"(["é/日本😀","x"])"), R"(["\u00e9/\u65e5\u672c\ud83d\ude00","x"])");
+  EXPECT_EQ(ascii_json(""), "");
 }
 
 }  // namespace

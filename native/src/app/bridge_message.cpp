@@ -65,9 +65,49 @@ tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view 
   return BridgeMessage{*name, std::move(value)};
 }
 
-std::string encode_bridge_reply(const commands::Answer& answer) {
-  if (answer) return "{\"ok\":" + *answer + "}";
-  return "{\"err\":" + records::write_json(records::JsonValue{answer.error()}) + "}";
+std::string ascii_json(std::string_view json) {
+  std::string out;
+  out.reserve(json.size() + json.size() / 4);
+  constexpr char kHex[] = "0123456789abcdef";
+  auto escape = [&](std::uint32_t unit) {
+    const char text[] = {'\\',
+                         'u',
+                         kHex[unit >> 12],
+                         kHex[(unit >> 8) & 0xF],
+                         kHex[(unit >> 4) & 0xF],
+                         kHex[unit & 0xF]};
+    out.append(text, sizeof text);
+  };
+  std::size_t run = 0;  // start of the ASCII bytes not yet copied
+  for (std::size_t i = 0; i < json.size();) {
+    const auto lead = static_cast<unsigned char>(json[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    out.append(json.data() + run, i - run);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    std::uint32_t point = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < json.size(); ++k) {
+      point = (point << 6) | (static_cast<unsigned char>(json[i + k]) & 0x3F);
+    }
+    if (point >= 0x10000) {
+      point -= 0x10000;
+      escape(0xD800 + (point >> 10));
+      escape(0xDC00 + (point & 0x3FF));
+    } else {
+      escape(point);
+    }
+    i += length;
+    run = i;
+  }
+  out.append(json.data() + run, json.size() - run);
+  return out;
+}
+
+BridgeReply bridge_reply(commands::Answer answer) {
+  if (answer) return {"ok", ascii_json(*answer)};
+  return {"err", std::move(answer.error())};
 }
 
 std::string bridge_script(std::string_view channel) {
@@ -112,9 +152,8 @@ std::string bridge_script(std::string_view channel) {
       return NativePromise.reject(String(error));
     }
     return post(text).then((reply) => {
-      const answer = parse(reply);
-      if ('err' in answer) throw answer.err;
-      return answer.ok;
+      if ('err' in reply) throw reply.err;
+      return parse(reply.ok);
     }, (error) => {
       throw String(error && error.message ? error.message : error);
     });

@@ -19,9 +19,20 @@ struct BridgeMessage {
 // The error is a short description of what is malformed.
 tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view text);
 
-// The reply text the bridge script settles the page's promise from: {"ok": result} or
-// {"err": "text"}.
-std::string encode_bridge_reply(const commands::Answer& answer);
+// What settles the page's promise: an object {ok: the result's JSON text} or {err: the error
+// text}, each member a string. The result crosses as the text the command wrote and is parsed
+// once in the page: copying it into a reply text first, or building the value natively, costs
+// more than the parse for a list of many megabytes.
+struct BridgeReply {
+  const char* key;  // "ok" or "err"
+  std::string text;
+};
+BridgeReply bridge_reply(commands::Answer answer);
+
+// The same JSON with every non-ASCII character written as a \u escape (surrogate pairs above
+// U+FFFF). The web view keeps an ASCII text in one byte a character, half what any other text
+// takes, and converts and carries it faster. `json` must be valid UTF-8.
+std::string ascii_json(std::string_view json);
 
 // The script that defines window.quillnestBridge; injected at document start into the top
 // frame, posting to the script message handler named `channel` (letters, digits and "-" only).

@@ -14,7 +14,7 @@ namespace {
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
-  std::string text;
+  app::BridgeReply answer;
 
   PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
@@ -28,7 +28,14 @@ struct PendingReply {
 
 gboolean deliver(gpointer data) {
   std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
-  JSCValue* value = jsc_value_new_string(pending->context, pending->text.c_str());
+  JSCValue* value = jsc_value_new_object(pending->context, nullptr, nullptr);
+  // From bytes with their length: an error text may hold a NUL.
+  const std::string& source = pending->answer.text;
+  GBytes* bytes = g_bytes_new_static(source.data(), source.size());
+  JSCValue* text = jsc_value_new_string_from_bytes(pending->context, bytes);
+  g_bytes_unref(bytes);
+  jsc_value_object_set_property(value, pending->answer.key, text);
+  g_object_unref(text);
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   return G_SOURCE_REMOVE;
@@ -36,8 +43,8 @@ gboolean deliver(gpointer data) {
 
 // Hands the reply to the main loop, where WebKit may be touched. Always queued (never run in
 // place), so an answer from a worker thread can't touch WebKit while the loop isn't running.
-void send(PendingReply* pending, const commands::Answer& answer) {
-  pending->text = app::encode_bridge_reply(answer);
+void send(PendingReply* pending, commands::Answer answer) {
+  pending->answer = app::bridge_reply(std::move(answer));
   g_idle_add_full(G_PRIORITY_DEFAULT, deliver, pending, nullptr);
 }
 
@@ -63,7 +70,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   handler(commands::Call{std::move(message->name), std::move(message->args),
                          [slot](commands::Answer answer) {
                            if (PendingReply* waiting = slot->exchange(nullptr)) {
-                             send(waiting, answer);
+                             send(waiting, std::move(answer));
                            }
                          }});
   return TRUE;
