@@ -213,6 +213,9 @@ std::unique_ptr<Connection> Connection::start(const PoolOptions& options, Job fi
   connection->opened_at_ = Clock::now();
   connection->jobs_.push_back(std::move(first));
   connection->pending_ = 1;
+  // The worker waits for this lock before it runs anything, so its first job (which may hand the
+  // connection to the upkeep to be closed) never finds worker_ still being assigned.
+  std::lock_guard lock(connection->mutex_);
   connection->worker_ =
       std::thread([self = connection.get(), options] { self->serve(options); });
   return connection;
@@ -228,6 +231,7 @@ Connection::~Connection() {
 }
 
 void Connection::serve(const PoolOptions& options) {
+  { std::lock_guard started(mutex_); }
   open_error_ = handle_->open(options);
   if (!open_error_.empty()) {
     // Only the job that caused the opening is queued: it receives the error.
