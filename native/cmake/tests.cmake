@@ -51,6 +51,10 @@ add_test(NAME layers_catch_an_upward_include
 set_tests_properties(layers_catch_an_upward_include PROPERTIES
   PASS_REGULAR_EXPRESSION "records/tag\\.h includes \"db/pool\\.h\"")
 
+add_test(NAME page_version COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION}
+  -DPACKAGE=${CMAKE_CURRENT_SOURCE_DIR}/../package.json
+  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_page_version.cmake)
+
 # The harness test runs the built command harness.
 if(TARGET ipc_harness_test AND TARGET quillnest-ipc)
   add_dependencies(ipc_harness_test quillnest-ipc)

@@ -23,6 +23,7 @@
 #include "commands/ipc_router.h"
 #include "db/setup.h"
 #include "platform/linux/linux_app.h"
+#include "records/base64.h"
 #include "records/json_value.h"
 #include "records/serialize.h"
 #include "runtime/runtime.h"
@@ -75,33 +76,6 @@ class Output {
   std::size_t pending_ = 0;
 };
 
-// Standard base64 with padding; nothing but the alphabet, "=" at the end, and no blanks.
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-  static constexpr std::string_view kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
-    ++padding;
-  }
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : text.substr(0, text.size() - padding)) {
-    auto sextet = kAlphabet.find(c);
-    if (sextet == std::string_view::npos) return std::nullopt;
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(sextet);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes.push_back(static_cast<std::uint8_t>(buffer >> bits));
-      buffer &= (1u << bits) - 1;
-    }
-  }
-  return bytes;
-}
-
 struct Request {
   JsonValue id;
   std::string cmd;
@@ -134,7 +108,7 @@ tl::expected<Request, Rejection> read_request(std::string_view line) {
 
   if (auto bytes = object->find("bytes"); bytes != object->end()) {
     const auto* text = std::get_if<std::string>(&bytes->second.value);
-    auto data = text ? decode_base64(*text) : std::nullopt;
+    auto data = text ? quillnest::records::decode_base64(*text) : std::nullopt;
     if (!data) return bad(request.id, "\"bytes\" must be a base64 string");
     request.args = quillnest::records::RawBytes{std::move(*data)};
   } else if (auto args = object->find("args"); args != object->end()) {

@@ -1,47 +1,10 @@
 #include "app/bridge_message.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
 #include <variant>
 
+#include "records/base64.h"
+
 namespace quillnest::app {
-namespace {
-
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-  static constexpr std::string_view kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int count = 0;
-  std::size_t padding = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '=') {
-      // Padding only in the last two places of the text.
-      if (i + 2 < text.size()) return std::nullopt;
-      ++padding;
-      bits <<= 6;
-    } else {
-      const auto value = kAlphabet.find(c);
-      if (value == std::string_view::npos || padding) return std::nullopt;
-      bits = (bits << 6) | static_cast<std::uint32_t>(value);
-    }
-    if (++count == 4) {
-      out.push_back(static_cast<std::uint8_t>(bits >> 16));
-      out.push_back(static_cast<std::uint8_t>(bits >> 8));
-      out.push_back(static_cast<std::uint8_t>(bits));
-      bits = 0;
-      count = 0;
-    }
-  }
-  out.resize(out.size() - padding);
-  return out;
-}
-
-}  // namespace
 
 tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view text) {
   auto parsed = records::parse_json(text);
@@ -55,7 +18,7 @@ tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view 
 
   if (const auto bytes = object->find("bytes"); bytes != object->end()) {
     const auto* encoded = std::get_if<std::string>(&bytes->second.value);
-    auto data = encoded ? decode_base64(*encoded) : std::nullopt;
+    auto data = encoded ? records::decode_base64(*encoded) : std::nullopt;
     if (!data) return tl::unexpected(std::string("malformed bridge message: bad bytes payload"));
     return BridgeMessage{*name, records::RawBytes{std::move(*data)}};
   }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "identity.h"
+
 namespace quillnest::app {
 namespace {
 
@@ -27,7 +29,9 @@ SemanticVersion parse_semantic_version(std::string_view text) {
 }
 
 Context create_generated_context(EmbeddedAssets assets) {
-  Identity identity{"Quillnest", "0.2.0", "com.quillnest.app"};
+  namespace fixed = quillnest::identity;
+  Identity identity{std::string(fixed::kProductName), std::string(fixed::kVersion),
+                    std::string(fixed::kAppIdentifier)};
 
   platform::WindowConfig main_window;
   main_window.label = "main";

@@ -1,8 +1,12 @@
 import { useEffect, useRef, useState } from "react";
+import { version as packageVersion } from "../../../package.json";
 import { fetchAppVersion } from "../../bridge";
 
-/** The version shown while the shell does not answer: the configured version of the program. */
-export const fallbackAppVersion = "0.2.0";
+/**
+ * The version shown while the shell does not answer: the configured version of the program,
+ * package.json's "version", which a native test keeps equal to native/CMakeLists.txt's.
+ */
+export const fallbackAppVersion: string = packageVersion;
 
 /** The shell's version text, asked for once per mount; an answer after unmount is dropped. */
 export function useAppVersion(): string {

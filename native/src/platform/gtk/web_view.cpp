@@ -1,8 +1,10 @@
 #include "platform/gtk/web_view.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "app/app_origin.h"
+#include "identity.h"
 #include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/view_recovery.h"
 
@@ -38,8 +40,9 @@ WebKitWebView* hand_over_view(WebKitAutomationSession*, gpointer view) {
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
   WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "Quillnest");
-  webkit_application_info_set_version(info, 0, 2, 0);
+  webkit_application_info_set_name(info, std::string(identity::kProductName).c_str());
+  webkit_application_info_set_version(info, identity::kVersionMajor, identity::kVersionMinor,
+                                      identity::kVersionPatch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(hand_over_view), view);

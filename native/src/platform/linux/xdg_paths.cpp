@@ -23,7 +23,7 @@ std::optional<std::filesystem::path> xdg_base(const char* variable, const char* 
 tl::expected<std::filesystem::path, std::string> XdgPaths::app_data_dir() const {
   auto base = xdg_base("XDG_DATA_HOME", ".local/share");
   if (!base) return tl::unexpected(std::string("unknown path"));
-  return *base / kAppIdentifier;
+  return *base / identity::kAppIdentifier;
 }
 
 std::optional<std::filesystem::path> XdgPaths::downloads_dir() const {
@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> XdgPaths::downloads_dir() const {
 std::optional<std::filesystem::path> app_cache_dir() {
   auto base = xdg_base("XDG_CACHE_HOME", ".cache");
   if (!base) return std::nullopt;
-  return *base / kAppIdentifier;
+  return *base / identity::kAppIdentifier;
 }
 
 }  // namespace quillnest::platform::linuxos

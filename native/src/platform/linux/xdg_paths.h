@@ -1,11 +1,9 @@
 #pragma once
 
+#include "identity.h"
 #include "platform/paths.h"
 
 namespace quillnest::platform::linuxos {
-
-// The application identifier that names our per-user directories.
-inline constexpr const char* kAppIdentifier = "com.quillnest.app";
 
 // XDG base directories, read from the environment at every call (GLib caches its own answers
 // per process, which would hide a changed environment from tests).
