@@ -24,7 +24,8 @@ const menus: Record<ArchiveTab, { icon: LucideIcon; label: TranslationKey; actio
   ],
 };
 
-const cardBase = "relative rounded-[24px] border border-black/5 bg-surface/90 px-5 py-4 shadow-sm ";
+// Spaced by its own margin: a sibling selector makes the web view restyle every following card.
+const cardBase = "relative mb-4 rounded-[24px] border border-black/5 bg-surface/90 px-5 py-4 shadow-sm ";
 // Above the following cards while its menu overlaps them.
 const cardClassMenuOpen = cardBase + "z-20";
 const cardClass = cardBase + "[contain-intrinsic-size:auto_120px] [content-visibility:auto]";

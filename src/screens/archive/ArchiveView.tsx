@@ -1,14 +1,17 @@
 import { Inbox, Trash2 } from "lucide-react";
 import { useCallback, useMemo, useState, type CSSProperties } from "react";
 import { useI18n } from "../../i18n";
+import { useIncrementalList } from "../shared/useIncrementalList";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { ArchiveCard, type ArchiveAction } from "./ArchiveCard";
 import { ArchiveEmptyState } from "./ArchiveEmptyState";
-import { archivedEntries, recycledEntries, type ArchiveTab } from "./archiveSelection";
+import { archivedEntries, recycledEntries, type ArchiveEntry, type ArchiveTab } from "./archiveSelection";
 import { ArchiveSuccessNotice } from "./ArchiveSuccessNotice";
 import { MoreIconSymbol } from "./MoreIcon";
 import { useSuccessNotice } from "./useSuccessNotice";
+
+const entryKey = (entry: ArchiveEntry) => entry.snippet.id;
 
 const tabClass = "rounded-full px-3 py-1.5 text-sm font-semibold transition-colors duration-150 ";
 const tabClassSelected = tabClass + "bg-[#d1fae5] text-[#047857]";
@@ -27,6 +30,8 @@ export function ArchiveView() {
   const archived = useMemo(() => archivedEntries(snippets), [snippets]);
   const recycled = useMemo(() => recycledEntries(snippets), [snippets]);
   const entries = tab === "archive" ? archived : recycled;
+  // Thousands of cards join in slices, so the screen answers while the rest are added.
+  const shown = useIncrementalList(entries, entryKey);
 
   const toggleMenu = useCallback((id: string) => setOpenMenu((open) => (open === id ? null : id)), []);
   const { announce } = notice;
@@ -80,8 +85,8 @@ export function ArchiveView() {
           ) : (
             // Keyed by tab: a change of tab drops the old list in one piece instead of removing its
             // thousands of cards one by one, each of which makes the web view restyle the rest.
-            <ul key={tab} className="space-y-4" style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
-              {entries.map((entry) => (
+            <ul key={tab} style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
+              {shown.map((entry) => (
                 <ArchiveCard
                   key={entry.snippet.id}
                   snippet={entry.snippet}
