@@ -101,7 +101,8 @@ async function seed(harness) {
 async function main() {
   const binary = findHarness();
   if (!binary) {
-    console.log("e2e/browser/bench: SKIPPED: the command harness quillnest-ipc has not been built");
+    console.error("e2e/browser/bench: the command harness quillnest-ipc has not been built (scripts/build builds it)");
+    process.exitCode = 1;
     return;
   }
   mkdirSync(outDir, { recursive: true });

@@ -296,7 +296,8 @@ TEST(ExportPage, StyleSheetRules) {
 // fills every date it can, and one absurd stamp does not stop the others.
 TEST(ExportPage, BrowserRunsOnlyThePageScript) {
   const char* chromium = "/usr/bin/chromium";
-  if (!std::filesystem::exists(chromium)) GTEST_SKIP() << "no chromium";
+  // scripts/test installs chromium: its absence is a broken set-up, not a reason to pass.
+  ASSERT_TRUE(std::filesystem::exists(chromium)) << "no " << chromium << " (scripts/setup installs it)";
   Snippet hostile;
   hostile.content =
       "<img src=x onerror=\"document.title='pwned'\"></div></section><script>document.title="
