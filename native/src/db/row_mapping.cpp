@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "db/column_reader.h"
+
 namespace quillnest::db {
 
 using records::Folder;
@@ -10,49 +12,6 @@ using records::Tag;
 namespace {
 
 using Error = tl::unexpected<std::string>;
-
-// Reads columns into fields until the first failure, which it keeps; the columns after it are
-// not read, so the failure reported is the first in reading order.
-class ColumnReader {
- public:
-  explicit ColumnReader(const Row& row) : row_(row) {}
-
-  void text(const char* column, std::string& field) { read(&Row::text, column, field); }
-  void optional_text(const char* column, std::optional<std::string>& field) {
-    read(&Row::optional_text, column, field);
-  }
-  void integer(const char* column, std::int64_t& field) { read(&Row::integer, column, field); }
-  void optional_integer(const char* column, std::optional<std::int64_t>& field) {
-    read(&Row::optional_integer, column, field);
-  }
-  void flag(const char* column, bool& field) {
-    std::int64_t value = 0;
-    integer(column, value);
-    field = value != 0;
-  }
-
-  template <class Record>
-  tl::expected<Record, std::string> finish(Record&& record) {
-    if (error_) return Error(std::move(*error_));
-    return std::move(record);
-  }
-
- private:
-  template <class T, class Field>
-  void read(tl::expected<T, std::string> (Row::*get)(std::string_view) const,
-            const char* column, Field& field) {
-    if (error_) return;
-    auto value = (row_.*get)(column);
-    if (value) {
-      field = std::move(*value);
-    } else {
-      error_ = std::move(value.error());
-    }
-  }
-
-  const Row& row_;
-  std::optional<std::string> error_;
-};
 
 template <class Record, class Map>
 tl::expected<std::vector<Record>, std::string> collect(ResultSet&& rows, Map map) {
@@ -72,7 +31,7 @@ tl::expected<std::vector<Record>, std::string> collect(ResultSet&& rows, Map map
 
 tl::expected<Snippet, std::string> map_snippet_row(const Row& row) {
   Snippet s;
-  ColumnReader read(row);
+  ColumnReader<Row> read(row);
   read.text("id", s.id);
   read.text("content", s.content);
   read.text("tags", s.tags);
@@ -91,7 +50,7 @@ tl::expected<Snippet, std::string> map_snippet_row(const Row& row) {
 
 tl::expected<Folder, std::string> map_folder_row(const Row& row) {
   Folder f;
-  ColumnReader read(row);
+  ColumnReader<Row> read(row);
   read.text("id", f.id);
   read.text("name", f.name);
   read.integer("created_at", f.created_at);
@@ -100,7 +59,7 @@ tl::expected<Folder, std::string> map_folder_row(const Row& row) {
 
 tl::expected<Tag, std::string> map_tag_row(const Row& row) {
   Tag t;
-  ColumnReader read(row);
+  ColumnReader<Row> read(row);
   read.text("name", t.name);
   read.integer("created_at", t.created_at);
   return read.finish(std::move(t));

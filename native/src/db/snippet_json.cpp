@@ -3,55 +3,17 @@
 #include <optional>
 #include <utility>
 
+#include "db/column_reader.h"
 #include "platform/large_buffer.h"
 #include "records/serialize.h"
 
 namespace quillnest::db {
 namespace {
 
-// Reads columns into fields until the first failure, which it keeps; the columns after it are
-// not read, so the failure reported is the first in reading order.
-class ColumnReader {
- public:
-  explicit ColumnReader(const StepRow& row) : row_(row) {}
-
-  void text(const char* column, std::string_view& field) { read(&StepRow::text, column, field); }
-  void optional_text(const char* column, std::optional<std::string_view>& field) {
-    read(&StepRow::optional_text, column, field);
-  }
-  void integer(const char* column, std::int64_t& field) { read(&StepRow::integer, column, field); }
-  void optional_integer(const char* column, std::optional<std::int64_t>& field) {
-    read(&StepRow::optional_integer, column, field);
-  }
-  void flag(const char* column, bool& field) {
-    std::int64_t value = 0;
-    integer(column, value);
-    field = value != 0;
-  }
-
-  std::optional<std::string>& error() { return error_; }
-
- private:
-  template <class T, class Field>
-  void read(tl::expected<T, std::string> (StepRow::*get)(std::string_view) const,
-            const char* column, Field& field) {
-    if (error_) return;
-    auto value = (row_.*get)(column);
-    if (value) {
-      field = *value;
-    } else {
-      error_ = std::move(value.error());
-    }
-  }
-
-  const StepRow& row_;
-  std::optional<std::string> error_;
-};
-
 // The columns in the declared order of Snippet, as map_snippet_row reads them.
 tl::expected<void, std::string> append_snippet_row(std::string& out, const StepRow& row) {
   records::SnippetView s;
-  ColumnReader read(row);
+  ColumnReader<StepRow> read(row);
   read.text("id", s.id);
   read.text("content", s.content);
   read.text("tags", s.tags);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <tl/expected.hpp>
+
+namespace quillnest::db {
+
+// Reads the columns of one row (a Row or a StepRow) into fields until the first failure, which
+// it keeps; the columns after it are not read, so the failure reported is the first in reading
+// order. The row must outlive the reader.
+template <class RowType>
+class ColumnReader {
+ public:
+  explicit ColumnReader(const RowType& row) : row_(row) {}
+
+  template <class Field>
+  void text(const char* column, Field& field) { read(&RowType::text, column, field); }
+  template <class Field>
+  void optional_text(const char* column, Field& field) {
+    read(&RowType::optional_text, column, field);
+  }
+  void integer(const char* column, std::int64_t& field) { read(&RowType::integer, column, field); }
+  void optional_integer(const char* column, std::optional<std::int64_t>& field) {
+    read(&RowType::optional_integer, column, field);
+  }
+  void flag(const char* column, bool& field) {
+    std::int64_t value = 0;
+    integer(column, value);
+    field = value != 0;
+  }
+
+  // The first failure, if any.
+  std::optional<std::string>& error() { return error_; }
+
+  // The record, or the first failure.
+  template <class Record>
+  tl::expected<Record, std::string> finish(Record&& record) {
+    if (error_) return tl::unexpected(std::move(*error_));
+    return std::move(record);
+  }
+
+ private:
+  template <class T, class Field>
+  void read(tl::expected<T, std::string> (RowType::*get)(std::string_view) const,
+            const char* column, Field& field) {
+    if (error_) return;
+    auto value = (row_.*get)(column);
+    if (value) {
+      field = std::move(*value);
+    } else {
+      error_ = std::move(value.error());
+    }
+  }
+
+  const RowType& row_;
+  std::optional<std::string> error_;
+};
+
+}  // namespace quillnest::db
