@@ -142,6 +142,41 @@ TEST_F(PoolTest, FailuresCarrySqlitesExtendedCodeAndMessageAndLeaveTheConnection
   EXPECT_EQ(pool.open_connections(), 1u);
 }
 
+TEST_F(PoolTest, ABatchRunsInOneTransactionAndItsFirstFailureUndoesAllOfIt) {
+  DatabasePool pool = open(options());
+  ASSERT_TRUE(pool.execute("CREATE TABLE t (k TEXT PRIMARY KEY, v INTEGER CHECK (v >= 0))").wait());
+  constexpr const char* kInsert = "INSERT INTO t (k, v) VALUES (?1, ?2)";
+  const auto row = [](const char* k, std::int64_t v) { return Binds{std::string(k), v}; };
+  const auto stored = [&pool] {
+    auto rows = pool.fetch_all("SELECT k || v FROM t ORDER BY rowid").wait();
+    std::vector<std::string> texts;
+    for (const auto& values : rows.value().rows) texts.push_back(std::get<std::string>(values[0]));
+    return texts;
+  };
+
+  ASSERT_TRUE(pool.execute_batch(kInsert, {row("a", 1), row("b", 2)}).wait());
+  ASSERT_TRUE(pool.execute_batch(kInsert, {}).wait());
+  auto refused = pool.execute_batch(kInsert, {row("c", 3), row("d", -1), row("e", 5)}).wait();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            "error returned from database: (code: 275) CHECK constraint failed: v >= 0");
+  auto repeated = pool.execute_batch(kInsert, {row("f", 6), row("a", 7)}).wait();
+  ASSERT_FALSE(repeated);
+  EXPECT_EQ(repeated.error(),
+            "error returned from database: (code: 1555) UNIQUE constraint failed: t.k");
+  EXPECT_EQ(stored(), (std::vector<std::string>{"a1", "b2"}));
+
+  // No transaction is left open: another process may write at once.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_.path() / "test.db").c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "INSERT INTO t VALUES ('x', 9)", nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+  ASSERT_TRUE(pool.execute_batch(kInsert, {row("g", 8)}).wait());
+  EXPECT_EQ(stored(), (std::vector<std::string>{"a1", "b2", "x9", "g8"}));
+}
+
 TEST_F(PoolTest, OpeningFailsWithSqlitesTextWhenTheFileCannotBeOpened) {
   PoolOptions no_parent{.file = dir_.path() / "missing" / "test.db"};
   auto missing = DatabasePool::open(no_parent);

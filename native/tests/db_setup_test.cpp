@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "db/pool.h"
+#include "db/row.h"
 #include "db/setup.h"
+#include "db/tags.h"
 #include "platform/linux/linux_app.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
@@ -234,6 +236,87 @@ TEST_F(SetupTest, APartlyMigratedDatabaseGetsOnlyWhatItLacks) {
             (std::vector<std::string>{"kept|7", "unarchived|5"}));
   EXPECT_EQ(query(database(), "SELECT name, created_at FROM tags ORDER BY name"),
             (std::vector<std::string>{"new|1", "work|999"}));
+}
+
+// Snippet rows no version of this program writes (NULL tags and times, as other software might
+// leave them) beside ordinary ones, archived and in the recycle bin, and a tags table that
+// already knows two names with their own times.
+constexpr const char* kAwkwardTags = R"(
+  CREATE TABLE folders (id TEXT PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL);
+  CREATE TABLE snippets (
+    id TEXT PRIMARY KEY, content TEXT NOT NULL, tags TEXT, folder_id TEXT,
+    is_pinned INTEGER NOT NULL DEFAULT 0, is_favorite INTEGER NOT NULL DEFAULT 0,
+    is_todo INTEGER NOT NULL DEFAULT 0, is_done INTEGER NOT NULL DEFAULT 0,
+    is_archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER, updated_at INTEGER NOT NULL,
+    archived_at INTEGER, deleted_at INTEGER);
+  CREATE TABLE tags (name TEXT PRIMARY KEY, created_at INTEGER NOT NULL);
+  INSERT INTO tags VALUES ('kept', 5), ('old', 7);
+  INSERT INTO snippets (id, content, tags, is_archived, created_at, updated_at, archived_at,
+                        deleted_at) VALUES
+    ('s1', '', 'b,Kept,a,b',        0, 300,  300, NULL, NULL),
+    ('s2', '', '#A, c ,,B,  ##old', 1, 100,  100, 100,  NULL),
+    ('s3', '', NULL,                0, 50,   50,  NULL, NULL),
+    ('s4', '', '',                  0, 40,   40,  NULL, NULL),
+    ('s5', '', 'd,C,',              0, 200,  200, NULL, 210),
+    ('s6', '', 'e,D',               0, NULL, 1,   NULL, NULL),
+    ('s7', '', 'ΣΑΣ,kept,,#',       1, 20,   20,  20,   30);
+)";
+
+// The back-fill as one insert per name occurrence, row after row, each awaited alone.
+void backfill_row_by_row(const fs::path& file) {
+  auto pool = DatabasePool::open(PoolOptions{file});
+  ASSERT_TRUE(pool) << pool.error();
+  auto rows = pool->fetch_all("SELECT tags, created_at FROM snippets").wait();
+  ASSERT_TRUE(rows) << rows.error();
+  for (std::size_t i = 0; i < rows->rows.size(); ++i) {
+    const Row row(*rows, i);
+    auto inserted = runtime::global().block_on(
+        insert_tags_from_text(*pool, row.text("tags").value(), row.integer("created_at").value()));
+    ASSERT_TRUE(inserted) << inserted.error();
+  }
+}
+
+TEST_F(SetupTest, TheTagBackFillStoresWhatOneInsertPerNameAndRowWould) {
+  make_database(kAwkwardTags);
+  const fs::path reference = dir_.path() / "reference.db";
+  fs::copy_file(database(), reference);
+  backfill_row_by_row(reference);
+
+  platform::linuxos::LinuxApp app;
+  auto ready = start(app);
+  ASSERT_TRUE(ready.has_value()) << ready.error();
+  constexpr const char* kTags = "SELECT name, created_at FROM tags ORDER BY rowid";
+  EXPECT_EQ(query(database(), kTags), query(reference, kTags));
+  // The first row holding a name fixes its time, not the earliest; a NULL time reads as 0.
+  EXPECT_EQ(query(database(), kTags),
+            (std::vector<std::string>{"kept|5", "old|7", "b|300", "a|300", "c|100", "d|200", "e|0",
+                                      "σας|20"}));
+
+  platform::linuxos::LinuxApp again;
+  ASSERT_TRUE(start(again).has_value());
+  EXPECT_EQ(query(database(), kTags), query(reference, kTags));
+}
+
+TEST_F(SetupTest, AFailingTagInsertEndsSetUpWithItsTextAndTheNextStartCompletesTheBackFill) {
+  make_database(std::string(kAwkwardTags) +
+                "CREATE TRIGGER refuse_d BEFORE INSERT ON tags WHEN NEW.name = 'd'"
+                " BEGIN SELECT RAISE(ABORT, 'no d here'); END;");
+  {
+    platform::linuxos::LinuxApp app;
+    auto ready = start(app);
+    ASSERT_FALSE(ready.has_value());
+    EXPECT_EQ(ready.error(), "error returned from database: (code: 1811) no d here");
+    EXPECT_FALSE(app.state().try_get<DatabasePool>().has_value());
+  }
+  // The batch is undone as a whole; what the table held stays.
+  EXPECT_EQ(query(database(), "SELECT name, created_at FROM tags ORDER BY rowid"),
+            (std::vector<std::string>{"kept|5", "old|7"}));
+
+  exec(database(), "DROP TRIGGER refuse_d");
+  platform::linuxos::LinuxApp again;
+  auto ready = start(again);
+  ASSERT_TRUE(ready.has_value()) << ready.error();
+  EXPECT_EQ(query(database(), "SELECT count(*) FROM tags"), std::vector<std::string>{"8"});
 }
 
 TEST_F(SetupTest, FailuresEndSetUpWithTheirTextAndStoreNothing) {

@@ -60,5 +60,16 @@ TEST(NormalizeTag, TrimsDropsHashesAndLowerCases) {
   }
 }
 
+TEST(NormalizeTag, AsciiTextsGetWhatTheUnicodeRulesGive) {
+  // A trailing U+00A0 is trimmed like any white space but takes the text off the ASCII-only way,
+  // so each pair must agree.
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const std::string c(1, static_cast<char>(byte));
+    for (const std::string& text : {c, c + "Ab" + c, "#" + c + "Q", c + "#", c + "#" + c}) {
+      EXPECT_EQ(normalize_tag(text), normalize_tag(text + "\u00a0")) << "byte " << byte;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillnest::records

@@ -185,20 +185,48 @@ struct Connection::Handle {
     }
   }
 
+  // The cached statements of `sql`, prepared on first use. The pointer is good until the next
+  // text is added to the cache.
+  tl::expected<PreparedText*, std::string> prepared_for(std::string_view sql) {
+    if (PreparedText* prepared = cache.find(sql)) return prepared;
+    auto made = prepare(sql);
+    if (!made) return tl::unexpected(std::move(made.error()));
+    return cache.insert(sql, std::move(*made));
+  }
+
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
                                            bool collect_rows, const RowVisitor* visit) {
-    PreparedText* prepared = cache.find(sql);
-    if (!prepared) {
-      auto made = prepare(sql);
-      if (!made) return tl::unexpected(std::move(made.error()));
-      prepared = cache.insert(sql, std::move(*made));
-    }
+    auto prepared = prepared_for(sql);
+    if (!prepared) return tl::unexpected(std::move(prepared.error()));
     ResultSet result;
-    if (auto ran = run_prepared(*prepared, binds, {collect_rows ? &result : nullptr, visit});
+    if (auto ran = run_prepared(**prepared, binds, {collect_rows ? &result : nullptr, visit});
         !ran) {
       return tl::unexpected(std::move(ran.error()));
     }
     return result;
+  }
+
+  tl::expected<void, std::string> run_batch(std::string_view sql, const std::vector<Binds>& batch) {
+    if (batch.empty()) return {};
+    // The write lock is taken at once, under the busy time-out, rather than at the first row.
+    if (auto began = run("BEGIN IMMEDIATE", {}, false, nullptr); !began) {
+      return tl::unexpected(std::move(began.error()));
+    }
+    tl::expected<void, std::string> outcome;
+    // Prepared after BEGIN: no other text enters the cache while the pointer is in use.
+    auto prepared = prepared_for(sql);
+    if (!prepared) outcome = tl::unexpected(std::move(prepared.error()));
+    for (std::size_t i = 0; outcome && i < batch.size(); ++i) {
+      outcome = run_prepared(**prepared, batch[i], {});
+    }
+    if (outcome) {
+      if (auto committed = run("COMMIT", {}, false, nullptr); !committed) {
+        outcome = tl::unexpected(std::move(committed.error()));
+      }
+    }
+    // Some failures (a full disk, an I/O error) end the transaction by themselves.
+    if (!outcome && !sqlite3_get_autocommit(db)) (void)run("ROLLBACK", {}, false, nullptr);
+    return outcome;
   }
 
   sqlite3* db = nullptr;
@@ -281,6 +309,14 @@ tl::expected<ResultSet, std::string> Connection::run(std::string_view sql, const
   if (!open_error_.empty()) return tl::unexpected(open_error_);
   if (sql.empty()) return ResultSet{};
   return handle_->run(sql, binds, collect_rows, visit);
+}
+
+tl::expected<ResultSet, std::string> Connection::run_batch(std::string_view sql,
+                                                           const std::vector<Binds>& batch) {
+  if (!open_error_.empty()) return tl::unexpected(open_error_);
+  auto ran = handle_->run_batch(sql, batch);
+  if (!ran) return tl::unexpected(std::move(ran.error()));
+  return ResultSet{};
 }
 
 bool Connection::alive() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 #include <tl/expected.hpp>
 
 #include "db/pool.h"
@@ -47,6 +48,11 @@ class Connection {
   // text runs nothing and succeeds once the connection is open.
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
                                            bool collect_rows, const RowVisitor* visit = nullptr);
+
+  // Worker only: runs `sql` once per element of `batch`, in order, inside one transaction;
+  // the first failure rolls the transaction back and gives its text.
+  tl::expected<ResultSet, std::string> run_batch(std::string_view sql,
+                                                 const std::vector<Binds>& batch);
 
   // False once the worker has stopped or the opening failed; answers without a round trip.
   bool alive();

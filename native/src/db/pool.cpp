@@ -32,6 +32,7 @@ struct Request {
   StatementDone done;
   Clock::time_point deadline;  // set when it starts to wait
   const RowVisitor* visit = nullptr;
+  const std::vector<Binds>* batch = nullptr;
 };
 
 }  // namespace
@@ -97,8 +98,9 @@ struct PoolState {
   // The job that runs `request` on the connection it is given and then gives it back.
   Connection::Job job_for(Request request) {
     return [this, request = std::move(request)](Connection& connection) {
-      auto outcome =
-          connection.run(request.sql, *request.binds, request.collect_rows, request.visit);
+      auto outcome = request.batch ? connection.run_batch(request.sql, *request.batch)
+                                   : connection.run(request.sql, *request.binds,
+                                                    request.collect_rows, request.visit);
       release(std::unique_ptr<Connection>(&connection));
       request.done(std::move(outcome));
     };
@@ -231,7 +233,8 @@ void resume_on_runtime(std::coroutine_handle<> coroutine) { runtime::global().re
 
 tl::expected<ResultSet, std::string> wait_for(const DatabasePool& pool, std::string_view sql,
                                               const Binds& binds, bool collect_rows,
-                                              const RowVisitor* visit) {
+                                              const RowVisitor* visit,
+                                              const std::vector<Binds>* batch) {
   struct Outcome {
     std::mutex mutex;
     std::condition_variable ready;
@@ -245,7 +248,7 @@ tl::expected<ResultSet, std::string> wait_for(const DatabasePool& pool, std::str
         outcome->value.emplace(std::move(result));
         outcome->ready.notify_one();
       },
-      visit);
+      visit, batch);
   std::unique_lock lock(outcome->mutex);
   outcome->ready.wait(lock, [&] { return outcome->value.has_value(); });
   return std::move(*outcome->value);
@@ -261,11 +264,12 @@ tl::expected<DatabasePool, std::string> DatabasePool::open(PoolOptions options) 
 }
 
 void DatabasePool::submit(std::string_view sql, const Binds& binds, bool collect_rows,
-                          StatementDone done, const RowVisitor* visit) const {
+                          StatementDone done, const RowVisitor* visit,
+                          const std::vector<Binds>* batch) const {
   // A copy, so that the pool outlives this call even if the statement's outcome, reported on
   // another thread, lets the caller drop its own handle meanwhile.
   const std::shared_ptr<detail::PoolState> state = state_;
-  state->submit({sql, &binds, collect_rows, std::move(done), {}, visit});
+  state->submit({sql, &binds, collect_rows, std::move(done), {}, visit, batch});
 }
 
 std::size_t DatabasePool::open_connections() const {

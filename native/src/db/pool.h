@@ -12,6 +12,7 @@
 #include <tl/expected.hpp>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "db/result_set.h"
 #include "db/row.h"
@@ -60,6 +61,11 @@ class DatabasePool {
   Pending<void> execute(std::string_view sql, Binds binds = {}) const;
   Pending<ResultSet> fetch_all(std::string_view sql, Binds binds = {}) const;
 
+  // Runs `sql` once for each set of binds, in order, inside one transaction, as one job on one
+  // connection's worker: the statement is prepared once and nobody waits between the rows. The
+  // first failure rolls the whole batch back and gives its text; an empty batch runs nothing.
+  Pending<void> execute_batch(std::string_view sql, std::vector<Binds> batch) const;
+
   // Hands every result row, in order, to `visit` while the statement steps, so that a large
   // result never stands in memory as rows. `visit` runs on the connection's worker thread and
   // holds the connection meanwhile: it must not use the pool. `visit` must outlive it too.
@@ -67,9 +73,11 @@ class DatabasePool {
 
   // Queues one statement: `done` receives its outcome exactly once, on a thread of the pool,
   // after the connection is back in the pool. `sql`, `binds`, `visit` (rows go to it, when
-  // given, instead of being collected) and a handle to the pool must stay alive until then.
+  // given, instead of being collected), `batch` (when given, the statement runs as
+  // execute_batch does, once per element, and `binds` is not used) and a handle to the pool
+  // must stay alive until then.
   void submit(std::string_view sql, const Binds& binds, bool collect_rows, StatementDone done,
-              const RowVisitor* visit = nullptr) const;
+              const RowVisitor* visit = nullptr, const std::vector<Binds>* batch = nullptr) const;
 
   // Connections open right now (idle or lent); for tests and upkeep checks.
   std::size_t open_connections() const;
@@ -85,7 +93,8 @@ void resume_on_runtime(std::coroutine_handle<> coroutine);
 // Waits on the calling thread for one submitted statement.
 tl::expected<ResultSet, std::string> wait_for(const DatabasePool& pool, std::string_view sql,
                                               const Binds& binds, bool collect_rows,
-                                              const RowVisitor* visit);
+                                              const RowVisitor* visit,
+                                              const std::vector<Binds>* batch);
 }  // namespace detail
 
 // A statement not yet sent: awaiting it (or wait()) sends it and gives its outcome, a
@@ -98,6 +107,8 @@ class [[nodiscard]] Pending {
 
   Pending(DatabasePool pool, std::string_view sql, Binds binds, const RowVisitor* visit = nullptr)
       : pool_(std::move(pool)), sql_(sql), binds_(std::move(binds)), visit_(visit) {}
+  Pending(DatabasePool pool, std::string_view sql, std::vector<Binds> batch)
+      : pool_(std::move(pool)), sql_(sql), batch_(std::move(batch)) {}
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> awaiting) {
@@ -108,12 +119,15 @@ class [[nodiscard]] Pending {
           outcome_.emplace(std::move(outcome));
           detail::resume_on_runtime(awaiting);
         },
-        visit_);
+        visit_, batch_ ? &*batch_ : nullptr);
   }
   Result await_resume() { return convert(std::move(*outcome_)); }
 
   // Blocks the calling thread until the statement has finished.
-  Result wait() && { return convert(detail::wait_for(pool_, sql_, binds_, kCollect, visit_)); }
+  Result wait() && {
+    return convert(
+        detail::wait_for(pool_, sql_, binds_, kCollect, visit_, batch_ ? &*batch_ : nullptr));
+  }
 
  private:
   static constexpr bool kCollect = !std::is_void_v<T>;
@@ -130,7 +144,8 @@ class [[nodiscard]] Pending {
   DatabasePool pool_;  // keeps the pool alive while the statement is out
   std::string_view sql_;
   Binds binds_;
-  const RowVisitor* visit_;
+  const RowVisitor* visit_ = nullptr;
+  std::optional<std::vector<Binds>> batch_;
   std::optional<tl::expected<ResultSet, std::string>> outcome_;
 };
 
@@ -140,6 +155,11 @@ inline Pending<void> DatabasePool::execute(std::string_view sql, Binds binds) co
 
 inline Pending<ResultSet> DatabasePool::fetch_all(std::string_view sql, Binds binds) const {
   return {*this, sql, std::move(binds)};
+}
+
+inline Pending<void> DatabasePool::execute_batch(std::string_view sql,
+                                                 std::vector<Binds> batch) const {
+  return {*this, sql, std::move(batch)};
 }
 
 inline Pending<void> DatabasePool::for_each_row(std::string_view sql,

@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "db/row.h"
 #include "db/tags.h"
 
@@ -44,22 +49,39 @@ constexpr const char* kCreateTags = R"(CREATE TABLE IF NOT EXISTS tags (
   created_at INTEGER NOT NULL
 ))";
 
+constexpr const char* kTagNames = "SELECT name FROM tags";
 constexpr const char* kSnippetTags = "SELECT tags, created_at FROM snippets";
 
+// Records every tag name of every snippet row that the table lacks, with the created_at of the
+// first row (in the query's order) that holds it; known names keep their times. The outcome is
+// that of one insert per name occurrence, row by row, but the rows are read once, on the
+// connection's worker, and only the new names are inserted, in one batch: at every start, with
+// every name known, that is no insert at all.
 runtime::Task<tl::expected<void, std::string>> backfill_tags(const DatabasePool& pool) {
+  std::unordered_set<std::string> known;
+  const RowVisitor read_known = [&known](const StepRow& row) -> Done {
+    auto name = row.text("name");
+    if (!name) return Error(std::move(name.error()));
+    known.emplace(*name);
+    return {};
+  };
+  if (auto read = co_await pool.for_each_row(kTagNames, read_known); !read) co_return read;
+
   // Every row is read before the first insert.
-  auto rows = co_await pool.fetch_all(kSnippetTags);
-  if (!rows) co_return Error(std::move(rows.error()));
-  for (std::size_t i = 0; i < rows->rows.size(); ++i) {
-    const Row row(*rows, i);
+  std::vector<records::Tag> fresh;
+  const RowVisitor read_snippet = [&known, &fresh](const StepRow& row) -> Done {
     auto tags = row.text("tags");
-    if (!tags) co_return Error(std::move(tags.error()));
+    if (!tags) return Error(std::move(tags.error()));
     auto created_at = row.integer("created_at");
-    if (!created_at) co_return Error(std::move(created_at.error()));
-    auto inserted = co_await insert_tags_from_text(pool, std::move(*tags), *created_at);
-    if (!inserted) co_return inserted;
-  }
-  co_return Done{};
+    if (!created_at) return Error(std::move(created_at.error()));
+    for (std::string& name : tag_names(*tags)) {
+      if (known.insert(name).second) fresh.push_back({std::move(name), *created_at});
+    }
+    return {};
+  };
+  if (auto read = co_await pool.for_each_row(kSnippetTags, read_snippet); !read) co_return read;
+  if (fresh.empty()) co_return Done{};
+  co_return co_await insert_tags(pool, std::move(fresh));
 }
 
 // Steps after the pool is open; each runs only when the one before it succeeded.

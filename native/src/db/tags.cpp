@@ -1,5 +1,7 @@
 #include "db/tags.h"
 
+#include <utility>
+
 #include "records/tag_name.h"
 
 namespace quillnest::db {
@@ -12,6 +14,18 @@ ON CONFLICT(name) DO NOTHING)";
 
 }  // namespace
 
+std::vector<std::string> tag_names(std::string_view tags_text) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = tags_text.find(',', start);
+    if (auto name = records::normalize_tag(tags_text.substr(start, comma - start))) {
+      names.push_back(std::move(*name));
+    }
+    if (comma == std::string_view::npos) return names;
+    start = comma + 1;
+  }
+}
+
 runtime::Task<tl::expected<void, std::string>> insert_tag(const DatabasePool& pool,
                                                            std::string name,
                                                            std::int64_t created_at) {
@@ -23,16 +37,20 @@ runtime::Task<tl::expected<void, std::string>> insert_tag(const DatabasePool& po
 runtime::Task<tl::expected<void, std::string>> insert_tags_from_text(const DatabasePool& pool,
                                                                       std::string tags_text,
                                                                       std::int64_t created_at) {
-  const std::string_view text = tags_text;
-  for (std::size_t start = 0;;) {
-    const std::size_t comma = text.find(',', start);
-    if (auto name = records::normalize_tag(text.substr(start, comma - start))) {
-      auto done = co_await insert_tag(pool, std::move(*name), created_at);
-      if (!done) co_return done;
-    }
-    if (comma == std::string_view::npos) co_return tl::expected<void, std::string>{};
-    start = comma + 1;
+  std::vector<std::string> names = tag_names(tags_text);
+  for (std::string& name : names) {
+    auto done = co_await insert_tag(pool, std::move(name), created_at);
+    if (!done) co_return done;
   }
+  co_return tl::expected<void, std::string>{};
+}
+
+runtime::Task<tl::expected<void, std::string>> insert_tags(const DatabasePool& pool,
+                                                            std::vector<records::Tag> tags) {
+  std::vector<Binds> batch;
+  batch.reserve(tags.size());
+  for (records::Tag& tag : tags) batch.push_back(Binds{std::move(tag.name), tag.created_at});
+  co_return co_await pool.execute_batch(kInsert, std::move(batch));
 }
 
 }  // namespace quillnest::db
