@@ -33,13 +33,13 @@ tl::expected<void, std::string> append_snippet_row(std::string& out, const StepR
   return {};
 }
 
-// Bytes of every stored text and the number of rows, for the size of the JSON to come. Its own
-// statement, so the table may change before the listing runs: it is only an estimate.
+// The number of rows, and the size of the database file: every text of every row is stored in
+// it byte for byte, so it bounds their sum from above without reading a row (a sum over the
+// rows would read the whole table once more before the listing reads it). Its own statement,
+// so the table may change before the listing runs: it is only an estimate.
 constexpr std::string_view kSizeSql = R"(
-SELECT count(*) AS row_count,
-       sum(length(CAST(id AS BLOB)) + length(CAST(content AS BLOB)) + length(CAST(tags AS BLOB)) +
-           ifnull(length(CAST(folder_id AS BLOB)), 0)) AS text_bytes
-FROM snippets)";
+SELECT (SELECT count(*) FROM snippets) AS row_count, page_count * page_size AS text_bytes
+FROM pragma_page_count(), pragma_page_size())";
 
 // Room for the whole listing, so the text is allocated once: growing it copies everything
 // written so far and, for a moment, holds it twice. Room that goes unused is never touched and
