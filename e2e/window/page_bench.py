@@ -56,6 +56,12 @@ from webdriver import Driver, WebDriverError  # noqa: E402
 shell_bench = SourceFileLoader("shell_bench", os.path.join(ROOT, "native", "bench", "shell_bench")).load_module()
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+# The list draws its cards in chunks (one element each) inside one element of the list area.
+CARDS_JS = """const chunks = () => document.querySelector('main ul').parentElement;
+const cardAt = (i) => { for (const chunk of chunks().children) { if (i < chunk.childElementCount) return chunk.children[i];
+  i -= chunk.childElementCount; } return null; };
+const cardCount = () => [...chunks().children].reduce((n, chunk) => n + chunk.childElementCount, 0);
+"""
 SEED_VERSION = 1
 BASE_TIME = 1_760_000_000_000
 WORDS = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor".split()
@@ -383,10 +389,11 @@ class Bench:
                 self.settle(driver)
                 return latency
             time.sleep(0.05)
-        raise RuntimeError(f"no result within {timeout} s: {condition}")
+        seen = driver.eval(CARDS_JS + "return [...Array(3).keys()].map((i) => cardAt(i)?.textContent.slice(0, 40));")
+        raise RuntimeError(f"no result within {timeout} s: {condition} (first cards: {seen})")
 
     def card(self, driver, index):
-        return self.element(driver, """const card = document.querySelector('main ul').children[arguments[0]];
+        return self.element(driver, CARDS_JS + """const card = cardAt(arguments[0]);
             card.scrollIntoView({ block: 'center' });
             return card;""", index)
 
@@ -424,24 +431,32 @@ class Bench:
             driver._session("POST", f"/element/{box[ELEMENT]}/value", {"text": text})
             record("quick-save", self.measure(
                 driver, "keydown",
-                "return [...document.querySelector('main ul').children].slice(0, 60).some((li) => li.textContent.startsWith(a));",
+                CARDS_JS + "return [...Array(60).keys()].some((i) => cardAt(i)?.textContent.startsWith(a));",
                 lambda: self.keys(driver, "\ue007", modifier="\ue008"), text))
 
-        # The three toggles, on and off again, on a card near the top.
+        # The three toggles, on and off again, on a card near the top. A pin moves the card to
+        # another chunk of the list, where it is drawn anew: it is found again by its text.
+        by_text = CARDS_JS + """const cardWith = (text) => { for (let i = 0; i < 120; i++) {
+            const card = cardAt(i); if (card && card.querySelector('p')?.textContent === text) return card; } return null; };"""
         for flag, name in (("isPinned", "pin"), ("isFavorite", "favourite"), ("isTodo", "to-do")):
-            card = self.card(driver, 30)
+            text = driver.eval("return arguments[0].querySelector('p').textContent;", self.card(driver, 30))
             for k in range(reps):
+                card = self.element(driver, by_text + "const card = cardWith(arguments[0]); card.scrollIntoView({ block: 'center' }); return card;", text)
                 self.hover(driver, card)
                 toggle = self.in_card(driver, card, f"[data-flag={flag}]")
                 before = driver.eval("return arguments[0].getAttribute('aria-pressed');", toggle)
                 record(name, self.measure(
-                    driver, "click", "return a.isConnected && a.getAttribute('aria-pressed') !== b;",
-                    lambda: self.click(driver, toggle), toggle, before))
+                    driver, "click", by_text + f"const t = cardWith(a)?.querySelector('[data-flag={flag}]');"
+                    " return !!t && t.getAttribute('aria-pressed') !== b;",
+                    lambda: self.click(driver, toggle), text, before))
 
-        # Archive and delete through the menu: the card leaves the list.
+        # Archive and delete through the menu: the card leaves the list. The notes that leave it
+        # here or are edited later are kept, to know the first card of a folder or a tag.
+        gone = set()
         for label, name in (("Archive", "archive"), ("Delete", "delete")):
             for k in range(reps):
                 card = self.card(driver, 25)
+                gone.add(driver.eval("return arguments[0].querySelector('p').textContent.split(':')[0];", card))
                 self.hover(driver, card)
                 self.click(driver, self.in_card(driver, card, "[aria-expanded]"))
                 item = self.menu_item(driver, card, label)
@@ -451,6 +466,7 @@ class Bench:
         # Edit and save.
         for k in range(reps):
             card = self.card(driver, 28)
+            gone.add(driver.eval("return arguments[0].querySelector('p').textContent.split(':')[0];", card))
             self.hover(driver, card)
             self.click(driver, self.in_card(driver, card, "[aria-expanded]"))
             self.click(driver, self.menu_item(driver, card, "Edit"))
@@ -465,7 +481,8 @@ class Bench:
                 lambda: self.click(driver, save), card, text))
 
         # Folder and tag selection in the sidebar, and back to all.
-        for row, first, name in (("Work", "Note 1:", "folder"), ("#topic3", "Note 3:", "tag")):
+        for row, member, name in (("Work", lambda i: i % 5 == 1, "folder"), ("#topic3", lambda i: i % 40 == 3, "tag")):
+            first = next(f"Note {i}:" for i in range(10_000) if member(i) and f"Note {i}" not in gone)
             for k in range(reps):
                 target = self.element(driver, """return [...document.querySelectorAll('aside button')]
                     .find((b) => b.textContent.trim().startsWith(arguments[0]));""", row)
@@ -499,8 +516,8 @@ class Bench:
             time.sleep(0.12)
         last_key = driver.eval("return performance.now();")
         settle_start = time.time()
-        driver.wait_for("""const c = document.querySelector('main ul > li');
-            return !!c && c.textContent.startsWith('Note 0:') && document.querySelector('main ul').childElementCount > 9000;""",
+        driver.wait_for(CARDS_JS + """const c = document.querySelector('main ul > li');
+            return !!c && c.textContent.startsWith('Note 0:') && cardCount() > 9000;""",
                         timeout=120)
         settled = (time.time() - settle_start) * 1000
         keys = driver.eval("return window.__keys;")
@@ -510,7 +527,7 @@ class Bench:
                 "typed_until_ms": last_key}
 
     def scroll_session(self, driver):
-        scroller = self.element(driver, "return document.querySelector('main ul').parentElement;")
+        scroller = self.element(driver, CARDS_JS + "return chunks().parentElement;")
         sweep = self.run_async(driver, SWEEP_FUNCTION + "const [el, frames, done] = arguments; sweep(el, frames, done);",
                            scroller, 600)
         driver.eval("arguments[0].scrollTop = 0;", scroller)
@@ -568,8 +585,8 @@ class Bench:
             outcome = {"marks": marks, "pss_mib": pss}
             try:
                 origin = driver._request("POST", f"/session/{driver.session}/execute/sync",
-                                         {"script": "return [performance.timeOrigin, window.__probe.maxGap,"
-                                                    " document.querySelector('main ul') ? document.querySelector('main ul').childElementCount : 0];",
+                                         {"script": CARDS_JS + "return [performance.timeOrigin, window.__probe.maxGap,"
+                                                    " document.querySelector('main ul') ? cardCount() : 0];",
                                           "args": []}, timeout=30)
                 outcome.update(time_origin=origin[0], max_gap_ms=origin[1], cards=origin[2])
                 if started is not None and "screenfulPainted" in marks:

@@ -62,7 +62,8 @@
     if (!list && newest !== null) {
       const card = document.querySelector("main ul > li");
       if (card && card.textContent.startsWith(newest)) {
-        list = card.parentElement;
+        // The list holds its cards in chunks, one element each.
+        list = card.parentElement.parentElement;
         mark("firstListInDocument");
         setTimeout(() => {
           card.getBoundingClientRect();
@@ -78,12 +79,17 @@
         probe.afterPaint((t) => mark("screenfulPainted", t));
       }
     }
-    if (list && expected > 0 && !probe.marks.allCards && list.childElementCount >= expected) {
+    if (list && expected > 0 && !probe.marks.allCards && cardCount(list) >= expected) {
       mark("allCards");
       probe.afterPaint((t) => mark("allCardsPainted", t));
     }
     const done = list && (expected === 0 || probe.marks.allCards) && probe.marks.screenfulShown !== undefined;
     if (done && observer) observer.disconnect();
+  };
+  const cardCount = (chunks) => {
+    let count = 0;
+    for (const chunk of chunks.children) count += chunk.childElementCount;
+    return count;
   };
   const observer = new MutationObserver(check);
   observer.observe(document, { childList: true, subtree: true, characterData: true });

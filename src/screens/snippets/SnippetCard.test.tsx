@@ -10,7 +10,7 @@ import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled }
 
 const day = 24 * 60 * 60 * 1000;
 
-const cards = () => [...screen.getByRole("main").querySelectorAll(":scope > div > ul > li")] as HTMLElement[];
+const cards = () => [...screen.getByRole("main").querySelectorAll(":scope > div > div > ul > li")] as HTMLElement[];
 const cardTexts = () => cards().map((card) => card.querySelector("p")?.textContent);
 function card(text: string) {
   const found = cards().find((item) => item.textContent?.includes(text));
@@ -154,9 +154,34 @@ describe("snippet list and card", () => {
     expect(within(card("Cancel")).queryByText("made today", { selector: "p" })).toBeNull();
   });
 
+  it("keeps a card's menu, editor and typed text when a pin moves it far up a long list, but not after it left", async () => {
+    const many = Array.from({ length: 130 }, (_, i) =>
+      nativeSnippet({ id: `n${i}`, content: `note number ${i}`, created_at: (100 - i) * day, updated_at: (100 - i) * day }),
+    );
+    const { user } = await renderApp({ snippets: many });
+    await waitFor(() => expect(cards()).toHaveLength(130));
+
+    await user.click(moreButton("note number 129"));
+    await user.click(screen.getByRole("menuitem", { name: "Edit" }));
+    await user.type(within(card("Cancel")).getByRole("textbox"), " typed");
+    await user.click(moreButton("Cancel"));
+    await user.click(flagButton("Cancel", "isPinned"));
+    expect(cards()[0]).toBe(card("Cancel"));
+    expect(within(cards()[0]).getByRole("textbox")).toHaveValue("note number 129 typed");
+    expect(within(cards()[0]).getByRole("menu")).toBeInTheDocument();
+
+    const search = screen.getByPlaceholderText("Search snippets...");
+    await user.type(search, "nothing like it");
+    await waitFor(() => expect(cards()).toHaveLength(0));
+    await user.clear(search);
+    await waitFor(() => expect(cards()).toHaveLength(130));
+    expect(cardTexts()[0]).toBe("note number 129");
+    expect(within(cards()[0]).queryByRole("menu")).toBeNull();
+  });
+
   it("draws note text at the text size of the settings", async () => {
     await renderApp(seed, { settings: { textSize: 20 } });
-    const list = screen.getByRole("main").querySelector(":scope > div > ul") as HTMLElement;
+    const list = screen.getByRole("main").querySelector(":scope > div > div") as HTMLElement;
     expect(list.style.getPropertyValue("--note-text-size")).toBe("20px");
     expect(screen.getByPlaceholderText("Type a snippet to save here, supports #tags...")).toHaveStyle({ fontSize: "20px" });
   });

@@ -1,22 +1,23 @@
-import { memo, useState } from "react";
+import { memo, useContext, useLayoutEffect, useRef, useState } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useSnippetStore } from "../../store";
+import { CardMemoryContext, type CardState } from "./cardMemory";
 import { SnippetCardToolbar } from "./SnippetCardToolbar";
 import { SnippetEditor } from "./SnippetEditor";
 
 // Whole class strings made once: thousands of cards then share them instead of each joining its own.
 // Cards are spaced by their own margin: a rule that reaches a card through its siblings (as
 // space-y does) makes the web view restyle every following card whenever one is added or moved.
-const cardBase =
-  "group relative mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
+const cardBase = "group mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
+// Positioned only once its toolbar is built: a positioned card is a layer of its own to the web
+// view, and thousands of them make every frame of the list several times slower.
+const cardClassWithToolbar = cardBase + "relative";
 // Above the following cards (and their transparent toolbars) while the menu overlaps them.
-const cardClassMenuOpen = cardBase + "z-20";
+const cardClassMenuOpen = cardClassWithToolbar + " z-20";
 // The text keeps clear of the hover toolbar: four 32-pixel buttons 4 apart, 12 pixels from the
 // card's edge, reach 152 pixels in; the card's 16-pixel padding plus 144 leaves 8 between them.
 const textClass =
   "whitespace-pre-wrap break-words pr-[144px] text-[length:var(--note-text-size)] leading-relaxed text-foreground/85";
-
-type ToolbarState = "unbuilt" | "built" | "menuOpen";
 
 // Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
 // when its own record changes (records are replaced, never changed in place). The note text size
@@ -24,12 +25,30 @@ type ToolbarState = "unbuilt" | "built" | "menuOpen";
 export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiSnippet }) {
   // The toolbar is transparent until the pointer first comes over the card, so it is built only then:
   // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
-  // Its menu can only be open once it is built, so one state holds both.
-  const [toolbar, setToolbar] = useState<ToolbarState>("unbuilt");
-  const [editing, setEditing] = useState(false);
-  const [editText, setEditText] = useState(snippet.content);
+  // Its menu can only be open once it is built, so one state holds both. Every change is also
+  // written to the list's memory, so that a card made again elsewhere in the list carries on.
+  const memory = useContext(CardMemoryContext);
+  const [state, setState] = useState<CardState>(
+    () => memory?.get(snippet.id) ?? { toolbar: "unbuilt", editing: false, editText: snippet.content },
+  );
+  const initial = useRef(state);
+  useLayoutEffect(() => {
+    if (state !== initial.current) memory?.remember(snippet.id, state);
+  }, [memory, snippet.id, state]);
+  const { toolbar, editing, editText } = state;
+  const change = (patch: (state: CardState) => Partial<CardState>) =>
+    setState((state) => {
+      const next = { ...state, ...patch(state) };
+      return next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText
+        ? state
+        : next;
+    });
+  const setEditing = (editing: boolean) => change(() => ({ editing }));
+  const setEditText = (editText: string) => change(() => ({ editText }));
+  const setToolbar = (next: (toolbar: CardState["toolbar"]) => CardState["toolbar"]) =>
+    change((state) => ({ toolbar: next(state.toolbar) }));
   const menuOpen = toolbar === "menuOpen";
-  const setMenuOpen = (open: boolean) => setToolbar(open ? "menuOpen" : "built");
+  const setMenuOpen = (open: boolean) => setToolbar(() => (open ? "menuOpen" : "built"));
 
   // A failed save rejects out of here, so the editor stays open with the text as typed.
   const save = async () => {
@@ -38,15 +57,12 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
     await useSnippetStore.getState().updateSnippet({ ...snippet, content });
     setEditing(false);
   };
-  const cancel = () => {
-    setEditing(false);
-    setEditText(snippet.content);
-  };
+  const cancel = () => change(() => ({ editing: false, editText: snippet.content }));
 
   return (
     <li
       onMouseEnter={() => setToolbar((state) => (state === "unbuilt" ? "built" : state))}
-      className={menuOpen ? cardClassMenuOpen : cardBase}
+      className={menuOpen ? cardClassMenuOpen : toolbar === "built" ? cardClassWithToolbar : cardBase}
     >
       {toolbar !== "unbuilt" && (
         <SnippetCardToolbar
@@ -54,10 +70,7 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
           menuOpen={menuOpen}
           onMenuToggle={() => setToolbar((state) => (state === "menuOpen" ? "built" : "menuOpen"))}
           onMenuClose={() => setMenuOpen(false)}
-          onEdit={() => {
-            setEditing(true);
-            setMenuOpen(false);
-          }}
+          onEdit={() => change(() => ({ editing: true, toolbar: "built" }))}
         />
       )}
 

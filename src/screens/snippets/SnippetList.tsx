@@ -1,9 +1,11 @@
-import { useDeferredValue, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
+import { memo, useDeferredValue, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
+import { useChunks } from "../shared/useChunks";
 import { useIncrementalList } from "../shared/useIncrementalList";
+import { CardMemory, CardMemoryContext } from "./cardMemory";
 import { SnippetCard } from "./SnippetCard";
 import { selectSnippets } from "./snippetSelection";
 
@@ -28,6 +30,22 @@ function Notice({ children, wide }: { children: string; wide?: boolean }) {
   );
 }
 
+// One element per record, made once, so that a chunk that is drawn again passes over its
+// unchanged cards at once.
+const cardElements = new WeakMap<UiSnippet, ReactElement>();
+function cardOf(snippet: UiSnippet): ReactElement {
+  let element = cardElements.get(snippet);
+  if (!element) {
+    element = <SnippetCard key={snippet.id} snippet={snippet} />;
+    cardElements.set(snippet, element);
+  }
+  return element;
+}
+
+const CardChunk = memo(function CardChunk({ snippets }: { snippets: readonly UiSnippet[] }) {
+  return <ul>{snippets.map(cardOf)}</ul>;
+});
+
 export function SnippetList({ search }: SnippetListProps) {
   const { t } = useI18n();
   const { textSize } = useAppSettings();
@@ -44,24 +62,30 @@ export function SnippetList({ search }: SnippetListProps) {
     () => selectSnippets(snippets, { filterMode, activeFolderId, activeTag, search: query }),
     [snippets, filterMode, activeFolderId, activeTag, query],
   );
+  const memory = useRef<CardMemory | null>(null);
+  memory.current ??= new CardMemory();
+  useMemo(() => {
+    // A snippet that has left the list gets a fresh card when it comes back.
+    const cards = memory.current;
+    if (!cards || cards.size === 0) return;
+    const ids = new Set(selected.map(snippetKey));
+    cards.keepOnly((id) => ids.has(id));
+  }, [selected]);
   const shown = useIncrementalList(selected, snippetKey);
+  const chunks = useChunks(shown, snippetKey);
 
   // One element for the whole list, so a render that changes nothing in it (a keystroke, a
-  // toggle elsewhere) does not even visit its thousands of cards; and one element per record, so
-  // a render that adds a slice or moves a card passes over the unchanged cards at once.
-  const cardElements = useRef(new WeakMap<UiSnippet, ReactElement>());
-  const cards = useMemo(() => {
-    const elements = cardElements.current;
-    const cardOf = (snippet: UiSnippet) => {
-      let element = elements.get(snippet);
-      if (!element) {
-        element = <SnippetCard key={snippet.id} snippet={snippet} />;
-        elements.set(snippet, element);
-      }
-      return element;
-    };
-    return <ul style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>{shown.map(cardOf)}</ul>;
-  }, [shown, textSize]);
+  // toggle elsewhere) does not even visit its thousands of cards.
+  const cards = useMemo(
+    () => (
+      <div style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
+        {chunks.map((chunk) => (
+          <CardChunk key={chunk.id} snippets={chunk.items} />
+        ))}
+      </div>
+    ),
+    [chunks, textSize],
+  );
 
   // A notice stands in the list area with its own padding, in place of the cards' padding.
   const notice = loading ? (
@@ -73,6 +97,8 @@ export function SnippetList({ search }: SnippetListProps) {
   // The cards' own bottom margins space them (12 px); the area's bottom padding makes up the
   // rest of its 20 px after the last one.
   return (
-    <div className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>{notice ?? cards}</div>
+    <div className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>
+      <CardMemoryContext.Provider value={memory.current}>{notice ?? cards}</CardMemoryContext.Provider>
+    </div>
   );
 }
