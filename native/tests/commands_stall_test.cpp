@@ -47,6 +47,17 @@ class Answers {
     return got_;
   }
 
+  // Whether every answer came within `limit`.
+  bool all_within(Clock::duration limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return got_.size() == expected_; });
+  }
+
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return got_.size();
+  }
+
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -54,52 +65,28 @@ class Answers {
   std::size_t expected_ = 0;
 };
 
-struct StallOutcome {
-  std::vector<Answers::Got> database_calls;  // in completion order
-  std::vector<Answers::Got> other_calls;
-};
-
 // Sets up a database with `options`, lets another process lock it (after set-up, which would
-// otherwise fail), sends more list_snippets calls than the runtime has threads, then calls that
-// need no SQL.
-StallOutcome stall(db::PoolOptions options, std::size_t database_calls) {
+// otherwise fail) and runs `while_locked` with the app and the lock.
+template <class WhileLocked>
+void with_locked_database(const db::PoolOptions& options, WhileLocked while_locked) {
   TempDir dir;
   TestApp app(dir.path());
   auto ready = runtime::global().block_on(db::init_database(app, options));
-  EXPECT_TRUE(ready.has_value()) << ready.error();
+  ASSERT_TRUE(ready.has_value()) << ready.error();
   ExclusiveLockHolder lock(dir.path() / "data" / "com.quillnest.app" / "quillnest.db");
-
-  Answers database;
-  for (std::size_t i = 0; i < database_calls; ++i) {
-    commands::route_ipc_call(app, {"list_snippets", json("{}"), database.responder()});
-  }
-  Answers others;
-  const struct {
-    const char* name;
-    const char* args;
-  } no_sql[] = {
-      {"open_external_url", R"({"url":"https://example.com/"})"},
-      {"open_external_url", R"({"url":"ftp://example.com/"})"},
-      {"delete_snippet", R"({"id":5})"},
-      {"upsert_folder", "{}"},
-      {"no_such_command", "{}"},
-  };
-  for (const auto& call : no_sql) {
-    commands::route_ipc_call(app, {call.name, json(call.args), others.responder()});
-  }
-  StallOutcome outcome{{}, others.all()};
-  outcome.database_calls = database.all();
-  return outcome;
+  while_locked(app, lock);
 }
 
-void expect_stall_outcome(const StallOutcome& outcome, const db::PoolOptions& options) {
-  for (const auto& call : outcome.other_calls) {
-    EXPECT_LT(call.took, 1s) << call.text;
+void send_database_calls(platform::App& app, Answers& answers, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    commands::route_ipc_call(app, {"list_snippets", json("{}"), answers.responder()});
   }
-  // Five statements at a time fail at the busy time-out (later on a loaded machine, whose sleeps
-  // run long), the next five take their connections, and whoever still has none when the
-  // acquire time-out ends fails with the pool's text.
-  const auto& calls = outcome.database_calls;
+}
+
+// Five statements at a time fail at the busy time-out (later on a loaded machine, whose sleeps
+// run long), the next five take their connections, and whoever still has none when the acquire
+// time-out ends fails with the pool's text.
+void expect_time_outs(const std::vector<Answers::Got>& calls, const db::PoolOptions& options) {
   const auto locked = std::count_if(calls.begin(), calls.end(),
                                     [](const auto& call) { return call.text == kLocked; });
   const auto timed_out = std::count_if(calls.begin(), calls.end(),
@@ -110,26 +97,74 @@ void expect_stall_outcome(const StallOutcome& outcome, const db::PoolOptions& op
   EXPECT_LE(locked, 5 * (rounds + 1));
   EXPECT_GE(timed_out, 1);
   for (const auto& call : calls) {
-    EXPECT_GE(call.took, call.text == kLocked ? options.busy_timeout - 100ms
-                                              : options.acquire_timeout - 50ms)
+    EXPECT_GE(call.took,
+              call.text == kLocked ? options.busy_timeout - 100ms : options.acquire_timeout - 50ms)
         << call.text;
   }
 }
 
-TEST(Stall, CallsWithoutSqlAnswerAtOnceWhileMoreDatabaseCallsWaitThanTheRuntimeHasThreads) {
+// The answers of `count` list_snippets calls sent while another process holds the database.
+std::vector<Answers::Got> answers_while_locked(const db::PoolOptions& options, std::size_t count) {
+  std::vector<Answers::Got> calls;
+  with_locked_database(options, [&](platform::App& app, ExclusiveLockHolder&) {
+    Answers database;
+    send_database_calls(app, database, count);
+    calls = database.all();
+  });
+  return calls;
+}
+
+// Proved by order, not by speed: no time-out can end a database call here, so while the lock is
+// held every one of them is still waiting, and the calls without SQL must answer meanwhile. Were
+// a waiting call to hold a runtime thread, they would queue behind the database calls until the
+// lock went. The limit only keeps a failing run from hanging.
+TEST(Stall, CallsWithoutSqlAnswerWhileMoreDatabaseCallsWaitThanTheRuntimeHasThreads) {
+  db::PoolOptions options;
+  options.busy_timeout = 600s;
+  options.acquire_timeout = 600s;
+  with_locked_database(options, [](platform::App& app, ExclusiveLockHolder& lock) {
+    Answers database;
+    const std::size_t calls = runtime::global().threads() + 24;
+    send_database_calls(app, database, calls);
+    Answers others;
+    const struct {
+      const char* name;
+      const char* args;
+    } no_sql[] = {
+        {"open_external_url", R"({"url":"https://example.com/"})"},
+        {"open_external_url", R"({"url":"ftp://example.com/"})"},
+        {"delete_snippet", R"({"id":5})"},
+        {"upsert_folder", "{}"},
+        {"no_such_command", "{}"},
+    };
+    for (const auto& call : no_sql) {
+      commands::route_ipc_call(app, {call.name, json(call.args), others.responder()});
+    }
+    EXPECT_TRUE(others.all_within(120s)) << "the calls without SQL waited for the database";
+    EXPECT_EQ(database.count(), 0u) << "a database call got past the lock";
+
+    // Once the lock goes, every waiting call gets its connection in turn and succeeds.
+    lock.release();
+    const auto answers = database.all();
+    EXPECT_EQ(answers.size(), calls);
+    for (const auto& answer : answers) EXPECT_EQ(answer.text, "ok");
+  });
+}
+
+TEST(Stall, WaitingDatabaseCallsFailAtTheBusyTimeOutOrTheAcquireTimeOut) {
   db::PoolOptions options;
   options.busy_timeout = 1000ms;
   options.acquire_timeout = 2500ms;
-  const std::size_t calls = runtime::global().threads() + 24;
-  expect_stall_outcome(stall(options, calls), options);
+  expect_time_outs(answers_while_locked(options, runtime::global().threads() + 24), options);
 }
 
 // The program's own settings: a 5 s busy time-out and a 30 s acquire time-out. Slow (about 35 s),
 // so not part of the default run: --gtest_also_run_disabled_tests --gtest_filter='*RealTimeOuts*'
 TEST(Stall, DISABLED_RealTimeOutsWithFortyCalls) {
   const db::PoolOptions options;
-  expect_stall_outcome(stall(options, std::max<std::size_t>(40, runtime::global().threads() + 1)),
-                       options);
+  expect_time_outs(
+      answers_while_locked(options, std::max<std::size_t>(40, runtime::global().threads() + 1)),
+      options);
 }
 
 }  // namespace

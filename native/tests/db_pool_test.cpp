@@ -283,19 +283,18 @@ TEST_F(PoolTest, WaitingRequestsAreServedInArrivalOrder) {
   one.max_connections = 1;
   DatabasePool pool = open(one);
   ASSERT_TRUE(pool.execute("CREATE TABLE arrivals (name TEXT)").wait());
+  // Queued from this one thread, so the order of arrival is the order of the calls; the first
+  // takes the only connection and waits there for the lock, the others wait for the connection.
+  const std::vector<Binds> binds{{std::string("first")}, {std::string("a")}, {std::string("b")},
+                                 {std::string("c")}};
+  std::vector<std::promise<bool>> done(binds.size());
   std::vector<std::future<bool>> requests;
   {
     ExclusiveLockHolder lock(dir_.path() / "test.db");
-    // The first request holds the only connection, waiting for the lock.
-    requests.push_back(std::async(std::launch::async, [&] {
-      return pool.execute("INSERT INTO arrivals VALUES ('first')").wait().has_value();
-    }));
-    std::this_thread::sleep_for(100ms);
-    for (const char* name : {"a", "b", "c"}) {
-      requests.push_back(std::async(std::launch::async, [&pool, name] {
-        return pool.execute("INSERT INTO arrivals VALUES (?1)", {std::string(name)}).wait().has_value();
-      }));
-      std::this_thread::sleep_for(50ms);
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+      requests.push_back(done[i].get_future());
+      pool.submit("INSERT INTO arrivals VALUES (?1)", binds[i], false,
+                  [&finished = done[i]](auto outcome) { finished.set_value(outcome.has_value()); });
     }
   }
   for (auto& request : requests) EXPECT_TRUE(request.get());
