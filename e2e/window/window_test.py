@@ -343,6 +343,30 @@ class PageTest(unittest.TestCase):
         self.assertEqual(status, "ok")
         self.assertNotIn("from-a-frame", [snippet["id"] for snippet in listed])
 
+    def test_long_list_arrives_whole_in_parts(self):
+        # About 2.5 MB of JSON: the bridge hands it over in several parts (of 1 MiB each).
+        def note(i):
+            return {"id": f"long-{i:05d}", "content": f"note {i} \"}},{{\" [x] \u65e5\u672c\u8a9e "
+                    + "\U0001f600 " * 20 + "z" * 200, "tags": f"t{i % 7}",
+                    "folder_id": None, "is_pinned": i % 5 == 0, "is_favorite": False,
+                    "is_todo": i % 3 == 0, "is_done": False, "is_archived": False,
+                    "archived_at": None, "deleted_at": None, "created_at": 1600000000000 + i,
+                    "updated_at": 1600000000000 + i}
+        notes = [note(i) for i in range(4000)]
+        columns = list(notes[0])
+        with sqlite3.connect(self.home.database) as db:
+            db.executemany(f"INSERT INTO snippets ({', '.join(columns)}) VALUES"
+                           f" ({', '.join('?' * len(columns))})",
+                           [tuple(n[c] for c in columns) for n in notes])
+        try:
+            status, listed = invoke(self.driver, "list_snippets")
+            self.assertEqual(status, "ok")
+            long = [snippet for snippet in listed if snippet["id"].startswith("long-")]
+            self.assertEqual(long, notes[::-1])  # newest first, every field as stored
+        finally:
+            with sqlite3.connect(self.home.database) as db:
+                db.execute("DELETE FROM snippets WHERE id LIKE 'long-%'")
+
     def test_assets_come_only_from_the_table(self):
         statuses = self.driver.run(
             """const done = arguments[0];

@@ -4,9 +4,12 @@
 #include <variant>
 
 #include "app/bridge_message.h"
+#include "app/reply_store.h"
 
 namespace quillnest::app {
 namespace {
+
+constexpr std::size_t kLarge = 1 << 20;
 
 TEST(BridgeMessage, ArgumentsAndBytes) {
   auto call = decode_bridge_message(R"({"cmd":"list_tags","args":{"a":[1,"x"]}})");
@@ -47,19 +50,98 @@ TEST(BridgeMessage, MalformedMessagesAreRefused) {
 
 // The result stays the command's JSON text; the error is the plain text, not JSON.
 TEST(BridgeReply, OkAndErrForms) {
-  const auto ok = bridge_reply(std::string(R"([{"name":"a"}])"));
+  const auto ok = bridge_reply(std::string(R"([{"name":"a"}])"), kLarge);
   EXPECT_STREQ(ok.key, "ok");
   EXPECT_EQ(ok.text, R"([{"name":"a"}])");
-  const auto err = bridge_reply(tl::unexpected(std::string("bad \"quote\"\n")));
+  const auto err = bridge_reply(tl::unexpected(std::string("bad \"quote\"\n")), 1);
   EXPECT_STREQ(err.key, "err");
   EXPECT_EQ(err.text, "bad \"quote\"\n");
 }
 
 // Non-ASCII characters become \u escapes (pairs above U+FFFF); everything else is kept.
 TEST(BridgeReply, OkTextIsAsciiJson) {
-  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])")).text.c_str(), R"(["\"a\u0001"])");
+  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])"), kLarge).text.c_str(),
+               R"(["\"a\u0001"])");
   EXPECT_EQ(ascii_json(R"(["é/日本😀","x"])"), R"(["\u00e9/\u65e5\u672c\ud83d\ude00","x"])");
   EXPECT_EQ(ascii_json(""), "");
+}
+
+// A long list is cut between elements only, never inside a string or a nested value, and its
+// parts put together give the same elements in the same order.
+TEST(BridgeReply, LongListsComeInPartsOfWholeElements) {
+  const std::string list = R"([{"a":"},{\"x\"],[","b":[1,{"c":2}]},"é,日",[3,[4]],{},"\\",5])";
+  for (std::size_t part_size : {1, 5, 12, 30}) {
+    const auto reply = bridge_reply(list, part_size);
+    ASSERT_STREQ(reply.key, "ok");
+    ASSERT_FALSE(reply.rest.empty()) << part_size;
+    std::string joined = reply.text.substr(1, reply.text.size() - 2);
+    for (const auto& span : reply.rest) {
+      const auto part =
+          ascii_json_array(std::string_view(reply.list).substr(span.offset, span.size));
+      ASSERT_TRUE(part.starts_with('[') && part.ends_with(']')) << part;
+      ASSERT_TRUE(records::parse_json(part)) << part;
+      if (&span != &reply.rest.back()) {
+        EXPECT_GE(span.size, part_size);
+      }
+      joined += ',' + part.substr(1, part.size() - 2);
+    }
+    EXPECT_EQ("[" + joined + "]", ascii_json(list)) << part_size;
+  }
+  // Short lists, a list of one element and anything but a list keep the single reply.
+  for (const std::string text :
+       {R"([1,2])", R"([{"a":[1,2,3,4,5,6,7,8]}])", R"({"a":[1,2,3]})", "[]"}) {
+    const auto reply = bridge_reply(text, 4);
+    EXPECT_TRUE(reply.rest.empty()) << text;
+    EXPECT_EQ(reply.text, ascii_json(text));
+  }
+  EXPECT_TRUE(bridge_reply(list, list.size()).rest.empty());
+}
+
+TEST(BridgeReply, PartRequests) {
+  const auto ok = decode_part_request("part 0123abcd 7");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->token, "0123abcd");
+  EXPECT_EQ(ok->index, 7u);
+  for (const char* text : {"", "part", "part x", "part x ", "part x -1", "part x 1a", "part x 1 2",
+                           "{\"cmd\":\"part x 1\"}", "parts x 1"}) {
+    EXPECT_FALSE(decode_part_request(text)) << text;
+  }
+}
+
+TEST(ReplyStore, EachPartOnceThenTheListIsDropped) {
+  using namespace std::chrono_literals;
+  ReplyStore store(60s);
+  const auto now = ReplyStore::Clock::now();
+  const std::string list = R"([1,22,333])";
+  const auto token = store.keep(list, {{3, 2}, {6, 3}}, now);
+  EXPECT_EQ(token.size(), 32u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(store.keep(list, {{1, 1}}, now), token);  // every token is fresh
+
+  EXPECT_FALSE(store.take(token, 2, now));  // no such part
+  EXPECT_FALSE(store.take(token.substr(1), 0, now));
+  EXPECT_EQ(store.take(token, 1, now), "[333]");
+  EXPECT_FALSE(store.take(token, 1, now));  // once only
+  EXPECT_EQ(store.take(token, 0, now), "[22]");
+  EXPECT_FALSE(store.take(token, 0, now));  // the list is gone with its last part
+
+  store.clear();
+  EXPECT_TRUE(store.empty());
+}
+
+TEST(ReplyStore, UnaskedPartsExpire) {
+  using namespace std::chrono_literals;
+  ReplyStore store(60s);
+  const auto now = ReplyStore::Clock::now();
+  const auto early = store.keep("[1,2]", {{3, 1}}, now);
+  const auto late = store.keep("[1,2]", {{3, 1}}, now + 30s);
+  store.drop_expired(now + 59s);
+  EXPECT_FALSE(store.empty());
+  EXPECT_FALSE(store.take(early, 0, now + 60s));  // expired when asked for
+  EXPECT_EQ(store.take(late, 0, now + 60s), "[2]");
+  store.keep("[1,2]", {{3, 1}}, now);
+  store.drop_expired(now + 61s);
+  EXPECT_TRUE(store.empty());
 }
 
 }  // namespace

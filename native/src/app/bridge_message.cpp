@@ -1,7 +1,9 @@
 #include "app/bridge_message.h"
 
+#include <charconv>
 #include <variant>
 
+#include "platform/large_buffer.h"
 #include "records/base64.h"
 
 namespace quillnest::app {
@@ -28,9 +30,20 @@ tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view 
   return BridgeMessage{*name, std::move(value)};
 }
 
-std::string ascii_json(std::string_view json) {
-  std::string out;
-  out.reserve(json.size() + json.size() / 4);
+namespace {
+
+// The length of the escaped text, so that it is allocated once: a character of 2 or 3 bytes
+// becomes one escape (6 characters), one of 4 bytes a pair (12).
+std::size_t ascii_json_size(std::string_view json) {
+  std::size_t size = 0;
+  for (const char c : json) {
+    const auto byte = static_cast<unsigned char>(c);
+    size += byte < 0x80 ? 1 : byte < 0xC0 ? 0 : byte < 0xF0 ? 6 : 12;
+  }
+  return size;
+}
+
+void append_ascii_json(std::string& out, std::string_view json) {
   constexpr char kHex[] = "0123456789abcdef";
   auto escape = [&](std::uint32_t unit) {
     const char text[] = {'\\',
@@ -65,12 +78,81 @@ std::string ascii_json(std::string_view json) {
     run = i;
   }
   out.append(json.data() + run, json.size() - run);
+}
+
+}  // namespace
+
+std::string ascii_json(std::string_view json) {
+  std::string out;
+  // A list's reply is tens of megabytes: fresh memory in small pages costs more than the copy.
+  out.reserve(ascii_json_size(json));
+  platform::advise_large_buffer(out.data(), out.capacity());
+  append_ascii_json(out, json);
   return out;
 }
 
-BridgeReply bridge_reply(commands::Answer answer) {
-  if (answer) return {"ok", ascii_json(*answer)};
-  return {"err", std::move(answer.error())};
+std::vector<Span> split_json_array(std::string_view json, std::size_t part_size) {
+  if (json.size() <= part_size || json.size() < 2 || json.front() != '[') return {};
+  std::vector<Span> parts;
+  std::size_t start = 1;
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 1; i + 1 < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == ',' && depth == 0 && i - start >= part_size) {
+      parts.push_back({start, i - start});
+      start = i + 1;
+    }
+  }
+  parts.push_back({start, json.size() - 1 - start});
+  if (parts.size() == 1) parts.clear();
+  return parts;
+}
+
+std::string ascii_json_array(std::string_view elements) {
+  std::string out;
+  out.reserve(ascii_json_size(elements) + 2);
+  platform::advise_large_buffer(out.data(), out.capacity());
+  out.push_back('[');
+  append_ascii_json(out, elements);
+  out.push_back(']');
+  return out;
+}
+
+BridgeReply bridge_reply(commands::Answer answer, std::size_t part_size) {
+  if (!answer) return {"err", std::move(answer.error()), {}, {}};
+  auto parts = split_json_array(*answer, part_size);
+  if (parts.empty()) return {"ok", ascii_json(*answer), {}, {}};
+  auto first = ascii_json_array(std::string_view(*answer).substr(parts[0].offset, parts[0].size));
+  parts.erase(parts.begin());
+  return {"ok", std::move(first), std::move(*answer), std::move(parts)};
+}
+
+std::optional<PartRequest> decode_part_request(std::string_view text) {
+  constexpr std::string_view kPrefix = "part ";
+  if (!text.starts_with(kPrefix)) return std::nullopt;
+  text.remove_prefix(kPrefix.size());
+  const auto space = text.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  std::size_t index = 0;
+  const auto digits = text.substr(space + 1);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) {
+    return std::nullopt;
+  }
+  return PartRequest{std::string(text.substr(0, space)), index};
 }
 
 std::string bridge_script(std::string_view channel) {
@@ -90,6 +172,15 @@ std::string bridge_script(std::string_view channel) {
   const NativeArrayBuffer = ArrayBuffer;
   const NativeUint8Array = Uint8Array;
   const NativePromise = Promise;
+  const push = Function.prototype.call.bind(Array.prototype.push);
+
+  const answer = (reply) => {
+    if ('err' in reply) throw reply.err;
+    return parse(reply.ok);
+  };
+  const failure = (error) => {
+    throw String(error && error.message ? error.message : error);
+  };
 
   const encodeBytes = (bytes) => {
     let binary = '';
@@ -115,11 +206,22 @@ std::string bridge_script(std::string_view channel) {
       return NativePromise.reject(String(error));
     }
     return post(text).then((reply) => {
-      if ('err' in reply) throw reply.err;
-      return parse(reply.ok);
-    }, (error) => {
-      throw String(error && error.message ? error.message : error);
-    });
+      if (!('rest' in reply)) return answer(reply);
+      // A long list comes as several arrays: the later ones are made and carried while the
+      // earlier ones are parsed.
+      const later = [];
+      for (let i = 0; i < reply.parts; i++) {
+        later.push(post('part ' + reply.rest + ' ' + i).then(answer, failure));
+      }
+      const list = answer(reply);
+      return NativePromise.all(later).then((parts) => {
+        for (let i = 0; i < parts.length; i++) {
+          const part = parts[i];
+          for (let k = 0; k < part.length; k++) push(list, part[k]);
+        }
+        return list;
+      });
+    }, failure);
   };
 
   Object.defineProperty(window, 'quillnestBridge', {

@@ -2,22 +2,30 @@
 
 #include <atomic>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/bridge_message.h"
+#include "app/reply_store.h"
 
 namespace quillnest::platform::gtk {
 namespace {
+
+// Lists longer than this go in parts (app::bridge_reply). Measured with 100 000 notes (41 MiB):
+// parts of 0.5 to 1 MiB took about half the time of one reply, 4 MiB parts gained less, and
+// parts of 256 KiB lost again to the cost of each message.
+constexpr std::size_t kPartSize = std::size_t{1} << 20;
 
 // A page promise waiting for its answer. Created and destroyed on the main thread only.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  std::shared_ptr<ReplyChannel> replies;
   app::BridgeReply answer;
 
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c, std::shared_ptr<ReplyChannel> channel)
+      : reply(webkit_script_message_reply_ref(r)),
+        context(JSC_CONTEXT(g_object_ref(c))),
+        replies(std::move(channel)) {}
   ~PendingReply() {
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
@@ -26,16 +34,29 @@ struct PendingReply {
   PendingReply& operator=(const PendingReply&) = delete;
 };
 
+void set_string(JSCValue* object, const char* key, const std::string& source, JSCContext* context) {
+  // From bytes with their length: an error text may hold a NUL.
+  GBytes* bytes = g_bytes_new_static(source.data(), source.size());
+  JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  jsc_value_object_set_property(object, key, text);
+  g_object_unref(text);
+}
+
 gboolean deliver(gpointer data) {
   std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
   JSCValue* value = jsc_value_new_object(pending->context, nullptr, nullptr);
-  // From bytes with their length: an error text may hold a NUL.
-  const std::string& source = pending->answer.text;
-  GBytes* bytes = g_bytes_new_static(source.data(), source.size());
-  JSCValue* text = jsc_value_new_string_from_bytes(pending->context, bytes);
-  g_bytes_unref(bytes);
-  jsc_value_object_set_property(value, pending->answer.key, text);
-  g_object_unref(text);
+  set_string(value, pending->answer.key, pending->answer.text, pending->context);
+  if (!pending->answer.rest.empty()) {
+    const auto parts = static_cast<double>(pending->answer.rest.size());
+    set_string(
+        value, "rest",
+        pending->replies->keep(std::move(pending->answer.list), std::move(pending->answer.rest)),
+        pending->context);
+    JSCValue* count = jsc_value_new_number(pending->context, parts);
+    jsc_value_object_set_property(value, "parts", count);
+    g_object_unref(count);
+  }
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   return G_SOURCE_REMOVE;
@@ -43,21 +64,39 @@ gboolean deliver(gpointer data) {
 
 // Hands the reply to the main loop, where WebKit may be touched. Always queued (never run in
 // place), so an answer from a worker thread can't touch WebKit while the loop isn't running.
-void send(PendingReply* pending, commands::Answer answer) {
-  pending->answer = app::bridge_reply(std::move(answer));
+void send(PendingReply* pending, app::BridgeReply reply) {
+  pending->answer = std::move(reply);
   g_idle_add_full(G_PRIORITY_DEFAULT, deliver, pending, nullptr);
 }
 
+void send(PendingReply* pending, commands::Answer answer) {
+  send(pending, app::bridge_reply(std::move(answer), kPartSize));
+}
+
+struct BridgeData {
+  const CallHandler* handler;
+  std::shared_ptr<ReplyChannel> replies;
+};
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
-  const auto& handler = *static_cast<const CallHandler*>(data);
-  auto* pending = new PendingReply(reply, jsc_value_get_context(value));
+  const auto& bridge = *static_cast<const BridgeData*>(data);
+  auto* pending = new PendingReply(reply, jsc_value_get_context(value), bridge.replies);
 
   if (!jsc_value_is_string(value)) {
     send(pending, tl::unexpected(std::string("malformed bridge message: not a string")));
     return TRUE;
   }
   char* text = jsc_value_to_string(value);
+  // A later part of a long list: the token came with the list's first part, through this
+  // channel only.
+  if (auto part = app::decode_part_request(text)) {
+    g_free(text);
+    auto found = bridge.replies->take(part->token, part->index);
+    send(pending, found ? app::BridgeReply{"ok", std::move(*found), {}, {}}
+                        : app::BridgeReply{"err", "bridge reply part not found", {}, {}});
+    return TRUE;
+  }
   auto message = app::decode_bridge_message(text);
   g_free(text);
   if (!message) {
@@ -67,38 +106,31 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
   // Exactly one answer reaches the page: a second one finds the slot empty.
   auto slot = std::make_shared<std::atomic<PendingReply*>>(pending);
-  handler(commands::Call{std::move(message->name), std::move(message->args),
-                         [slot](commands::Answer answer) {
-                           if (PendingReply* waiting = slot->exchange(nullptr)) {
-                             send(waiting, std::move(answer));
-                           }
-                         }});
+  (*bridge.handler)(commands::Call{std::move(message->name), std::move(message->args),
+                                   [slot](commands::Answer answer) {
+                                     if (PendingReply* waiting = slot->exchange(nullptr)) {
+                                       send(waiting, std::move(answer));
+                                     }
+                                   }});
   return TRUE;
 }
 
 // A fresh, unguessable name for the message handler. The view exposes the handler by name in
 // every frame, sandboxed ones included; only the top frame's bridge script is told the name,
 // so a sub-frame has no way to post a call.
-std::string secret_channel_name() {
-  std::random_device entropy;  // the system's cryptographic source
-  std::string name = "quillnest-";
-  constexpr char kHex[] = "0123456789abcdef";
-  for (int word = 0; word < 4; ++word) {
-    auto bits = entropy();
-    for (int nibble = 0; nibble < 8; ++nibble, bits >>= 4) name += kHex[bits & 0xf];
-  }
-  return name;
-}
+std::string secret_channel_name() { return "quillnest-" + app::secret_hex(128); }
 
 }  // namespace
 
-void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler) {
+void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler,
+                    std::shared_ptr<ReplyChannel> replies) {
   const std::string name = secret_channel_name();
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
                                                                          nullptr);
   const std::string signal = "script-message-with-reply-received::" + name;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message),
-                   const_cast<CallHandler*>(&handler));
+  g_signal_connect_data(
+      manager, signal.c_str(), G_CALLBACK(on_message), new BridgeData{&handler, std::move(replies)},
+      [](gpointer data, GClosure*) { delete static_cast<BridgeData*>(data); }, GConnectFlags{});
 
   const std::string source = app::bridge_script(name);
   WebKitUserScript* script =

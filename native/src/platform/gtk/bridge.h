@@ -3,8 +3,10 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 
 #include "commands/call.h"
+#include "platform/gtk/reply_channel.h"
 
 namespace quillnest::platform::gtk {
 
@@ -15,6 +17,7 @@ using CallHandler = std::function<void(commands::Call)>;
 // `handler`. The handler's name is made afresh and told to that script only, so no sub-frame
 // can post to it. Answers may come from any thread; they are handed back to the page on the main
 // thread. `handler` must outlive the manager.
-void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler);
+void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler,
+                    std::shared_ptr<ReplyChannel> replies);
 
 }  // namespace quillnest::platform::gtk

@@ -1,6 +1,7 @@
 #include "platform/gtk/web_view.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/app_origin.h"
@@ -31,6 +32,18 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     default:
       return FALSE;
   }
+}
+
+// A new page never asks for the old page's parts.
+void forget_replies_on_load(WebKitWebView* view, std::shared_ptr<ReplyChannel> replies) {
+  g_signal_connect_data(
+      view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_STARTED)
+          static_cast<std::shared_ptr<ReplyChannel>*>(data)->get()->clear();
+      }),
+      new std::shared_ptr<ReplyChannel>(std::move(replies)),
+      [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<ReplyChannel>*>(data); },
+      GConnectFlags{});
 }
 
 #ifdef QUILLNEST_WEBDRIVER
@@ -77,7 +90,8 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
   register_asset_scheme(context, *options.assets);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  install_bridge(content, *options.handler);
+  auto replies = std::make_shared<ReplyChannel>();
+  install_bridge(content, *options.handler, replies);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -101,6 +115,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
   g_object_unref(context);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  forget_replies_on_load(view, std::move(replies));
   recover_from_web_process_ends(view, options.url);
   webkit_web_view_load_uri(view, options.url.c_str());
   return view;
