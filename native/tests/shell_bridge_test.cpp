@@ -76,8 +76,8 @@ TEST(BridgeReply, LongListsComeInPartsOfWholeElements) {
     ASSERT_FALSE(reply.rest.empty()) << part_size;
     std::string joined = reply.text.substr(1, reply.text.size() - 2);
     for (const auto& span : reply.rest) {
-      const auto part =
-          ascii_json_array(std::string_view(reply.list).substr(span.offset, span.size));
+      std::string part = "stale";
+      write_ascii_json_array(part, std::string_view(reply.list).substr(span.offset, span.size));
       ASSERT_TRUE(part.starts_with('[') && part.ends_with(']')) << part;
       ASSERT_TRUE(records::parse_json(part)) << part;
       if (&span != &reply.rest.back()) {
@@ -118,12 +118,16 @@ TEST(ReplyStore, EachPartOnceThenTheListIsDropped) {
   EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_NE(store.keep(list, {{1, 1}}, now), token);  // every token is fresh
 
-  EXPECT_FALSE(store.take(token, 2, now));  // no such part
-  EXPECT_FALSE(store.take(token.substr(1), 0, now));
-  EXPECT_EQ(store.take(token, 1, now), "[333]");
-  EXPECT_FALSE(store.take(token, 1, now));  // once only
-  EXPECT_EQ(store.take(token, 0, now), "[22]");
-  EXPECT_FALSE(store.take(token, 0, now));  // the list is gone with its last part
+  std::string part = "[1]";
+  EXPECT_FALSE(store.take(token, 2, part, now));  // no such part
+  EXPECT_FALSE(store.take(token.substr(1), 0, part, now));
+  EXPECT_EQ(part, "[1]");
+  ASSERT_TRUE(store.take(token, 1, part, now));
+  EXPECT_EQ(part, "[333]");
+  EXPECT_FALSE(store.take(token, 1, part, now));  // once only
+  ASSERT_TRUE(store.take(token, 0, part, now));
+  EXPECT_EQ(part, "[22]");
+  EXPECT_FALSE(store.take(token, 0, part, now));  // the list is gone with its last part
 
   store.clear();
   EXPECT_TRUE(store.empty());
@@ -137,8 +141,10 @@ TEST(ReplyStore, UnaskedPartsExpire) {
   const auto late = store.keep("[1,2]", {{3, 1}}, now + 30s);
   store.drop_expired(now + 59s);
   EXPECT_FALSE(store.empty());
-  EXPECT_FALSE(store.take(early, 0, now + 60s));  // expired when asked for
-  EXPECT_EQ(store.take(late, 0, now + 60s), "[2]");
+  std::string part;
+  EXPECT_FALSE(store.take(early, 0, part, now + 60s));  // expired when asked for
+  ASSERT_TRUE(store.take(late, 0, part, now + 60s));
+  EXPECT_EQ(part, "[2]");
   store.keep("[1,2]", {{3, 1}}, now);
   store.drop_expired(now + 61s);
   EXPECT_TRUE(store.empty());

@@ -121,21 +121,24 @@ std::vector<Span> split_json_array(std::string_view json, std::size_t part_size)
   return parts;
 }
 
-std::string ascii_json_array(std::string_view elements) {
-  std::string out;
-  out.reserve(ascii_json_size(elements) + 2);
-  platform::advise_large_buffer(out.data(), out.capacity());
+void write_ascii_json_array(std::string& out, std::string_view elements) {
+  const auto size = ascii_json_size(elements) + 2;
+  out.clear();
+  if (out.capacity() < size) {
+    out.reserve(size);
+    platform::advise_large_buffer(out.data(), out.capacity());
+  }
   out.push_back('[');
   append_ascii_json(out, elements);
   out.push_back(']');
-  return out;
 }
 
 BridgeReply bridge_reply(commands::Answer answer, std::size_t part_size) {
   if (!answer) return {"err", std::move(answer.error()), {}, {}};
   auto parts = split_json_array(*answer, part_size);
   if (parts.empty()) return {"ok", ascii_json(*answer), {}, {}};
-  auto first = ascii_json_array(std::string_view(*answer).substr(parts[0].offset, parts[0].size));
+  std::string first;
+  write_ascii_json_array(first, std::string_view(*answer).substr(parts[0].offset, parts[0].size));
   parts.erase(parts.begin());
   return {"ok", std::move(first), std::move(*answer), std::move(parts)};
 }
@@ -172,7 +175,7 @@ std::string bridge_script(std::string_view channel) {
   const NativeArrayBuffer = ArrayBuffer;
   const NativeUint8Array = Uint8Array;
   const NativePromise = Promise;
-  const push = Function.prototype.call.bind(Array.prototype.push);
+  const concat = Function.prototype.apply.bind(Array.prototype.concat);
 
   const answer = (reply) => {
     if ('err' in reply) throw reply.err;
@@ -215,11 +218,7 @@ std::string bridge_script(std::string_view channel) {
       }
       const list = answer(reply);
       return NativePromise.all(later).then((parts) => {
-        for (let i = 0; i < parts.length; i++) {
-          const part = parts[i];
-          for (let k = 0; k < part.length; k++) push(list, part[k]);
-        }
-        return list;
+        return concat(list, parts);
       });
     }, failure);
   };

@@ -48,8 +48,9 @@ BridgeReply bridge_reply(commands::Answer answer, std::size_t part_size);
 // one run only. `json` must be valid JSON.
 std::vector<Span> split_json_array(std::string_view json, std::size_t part_size);
 
-// "[" + elements + "]", written by ascii_json.
-std::string ascii_json_array(std::string_view elements);
+// "[" + elements + "]", written by ascii_json into `out` in place of what it held; its memory
+// is kept, so a buffer used again is not fresh memory each time.
+void write_ascii_json_array(std::string& out, std::string_view elements);
 
 // The bridge script's request for part `index` of the parts kept under `token`: the text
 // "part <token> <index>", which is never a JSON message.

@@ -25,18 +25,18 @@ std::string ReplyStore::keep(std::string list, std::vector<Span> parts, Clock::t
   return token;
 }
 
-std::optional<std::string> ReplyStore::take(std::string_view token, std::size_t index,
-                                            Clock::time_point now) {
+bool ReplyStore::take(std::string_view token, std::size_t index, std::string& out,
+                      Clock::time_point now) {
   drop_expired(now);
   const auto found = kept_.find(token);
-  if (found == kept_.end()) return std::nullopt;
+  if (found == kept_.end()) return false;
   auto& kept = found->second;
-  if (index >= kept.parts.size() || !kept.parts[index]) return std::nullopt;
+  if (index >= kept.parts.size() || !kept.parts[index]) return false;
   const Span span = *kept.parts[index];
   kept.parts[index].reset();
-  std::string part = ascii_json_array(std::string_view(kept.list).substr(span.offset, span.size));
+  write_ascii_json_array(out, std::string_view(kept.list).substr(span.offset, span.size));
   if (--kept.left == 0) kept_.erase(found);
-  return part;
+  return true;
 }
 
 void ReplyStore::drop_expired(Clock::time_point now) {

@@ -30,10 +30,10 @@ class ReplyStore {
   // from the system's cryptographic source.
   std::string keep(std::string list, std::vector<Span> parts, Clock::time_point now);
 
-  // Part `index` kept under `token` as its own array (ascii_json_array), which is no longer
-  // kept; nothing when the token is unknown or expired, or the part was taken already or never
-  // existed.
-  std::optional<std::string> take(std::string_view token, std::size_t index, Clock::time_point now);
+  // Writes part `index` kept under `token` into `out` as its own array
+  // (write_ascii_json_array); the part is no longer kept. False, `out` untouched, when the token
+  // is unknown or expired, or the part was taken already or never existed.
+  bool take(std::string_view token, std::size_t index, std::string& out, Clock::time_point now);
 
   // Drops every result that has expired by `now`.
   void drop_expired(Clock::time_point now);

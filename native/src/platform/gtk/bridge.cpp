@@ -62,6 +62,18 @@ gboolean deliver(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// A later part of a long list, answered in place: this is the main thread, and the part's text
+// is made in memory used again from the part before.
+void answer_part(WebKitScriptMessageReply* reply, JSCContext* context, ReplyChannel& replies,
+                 const app::PartRequest& request) {
+  static const std::string kNotFound = "bridge reply part not found";
+  const std::string* part = replies.take(request.token, request.index);
+  JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
+  set_string(value, part ? "ok" : "err", part ? *part : kNotFound, context);
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
 // Hands the reply to the main loop, where WebKit may be touched. Always queued (never run in
 // place), so an answer from a worker thread can't touch WebKit while the loop isn't running.
 void send(PendingReply* pending, app::BridgeReply reply) {
@@ -81,24 +93,22 @@ struct BridgeData {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
   const auto& bridge = *static_cast<const BridgeData*>(data);
-  auto* pending = new PendingReply(reply, jsc_value_get_context(value), bridge.replies);
-
+  JSCContext* context = jsc_value_get_context(value);
   if (!jsc_value_is_string(value)) {
-    send(pending, tl::unexpected(std::string("malformed bridge message: not a string")));
+    send(new PendingReply(reply, context, bridge.replies),
+         tl::unexpected(std::string("malformed bridge message: not a string")));
     return TRUE;
   }
   char* text = jsc_value_to_string(value);
-  // A later part of a long list: the token came with the list's first part, through this
-  // channel only.
-  if (auto part = app::decode_part_request(text)) {
+  // The token came with the list's first part, through this channel only.
+  if (const auto part = app::decode_part_request(text)) {
     g_free(text);
-    auto found = bridge.replies->take(part->token, part->index);
-    send(pending, found ? app::BridgeReply{"ok", std::move(*found), {}, {}}
-                        : app::BridgeReply{"err", "bridge reply part not found", {}, {}});
+    answer_part(reply, context, *bridge.replies, *part);
     return TRUE;
   }
   auto message = app::decode_bridge_message(text);
   g_free(text);
+  auto* pending = new PendingReply(reply, context, bridge.replies);
   if (!message) {
     send(pending, tl::unexpected(std::move(message.error())));
     return TRUE;

@@ -17,8 +17,8 @@ std::string ReplyChannel::keep(std::string list, std::vector<app::Span> parts) {
   return token;
 }
 
-std::optional<std::string> ReplyChannel::take(std::string_view token, std::size_t index) {
-  return store_.take(token, index, app::ReplyStore::Clock::now());
+const std::string* ReplyChannel::take(std::string_view token, std::size_t index) {
+  return store_.take(token, index, part_, app::ReplyStore::Clock::now()) ? &part_ : nullptr;
 }
 
 void ReplyChannel::clear() { store_.clear(); }

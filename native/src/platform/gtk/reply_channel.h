@@ -24,14 +24,16 @@ class ReplyChannel {
   ReplyChannel& operator=(const ReplyChannel&) = delete;
 
   std::string keep(std::string list, std::vector<app::Span> parts);
-  std::optional<std::string> take(std::string_view token, std::size_t index);
+  // The part's text (app::ReplyStore::take), valid until the next take; null when there is none.
+  const std::string* take(std::string_view token, std::size_t index);
   void clear();
 
  private:
   static gboolean on_sweep(gpointer self);
 
   app::ReplyStore store_{kLifetime};
-  guint sweep_ = 0;  // the timer dropping expired results; armed while any is kept
+  guint sweep_ = 0;   // the timer dropping expired results; armed while any is kept
+  std::string part_;  // the part taken last; its memory serves the next one
 };
 
 }  // namespace quillnest::platform::gtk
