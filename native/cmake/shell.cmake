@@ -29,6 +29,11 @@ add_custom_command(OUTPUT ${quillnest_asset_table}
 
 add_executable(quillnest src/main.cpp ${quillnest_asset_table})
 target_link_libraries(quillnest PRIVATE quillnest_shell_gtk)
+# Our libraries' copies of inline library code (std::shared_ptr's, say) stay inside the program.
+# Exported, as WebKitGTK's link flags and WebKit's own copies of the same code would have them,
+# they stand in for WebKit's at run time; in the sanitizer build they then check WebKit's
+# objects, built without type information, and end the program.
+target_link_options(quillnest PRIVATE LINKER:--exclude-libs,ALL)
 set_target_properties(quillnest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Benchmark programs (native/bench/shell_bench runs them): the shell serving a small benchmark
