@@ -1,4 +1,4 @@
-import { memo, useContext, useLayoutEffect, useRef, useState } from "react";
+import { memo, useContext, useState } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useSnippetStore } from "../../store";
 import { CardMemoryContext, type CardState } from "./cardMemory";
@@ -8,7 +8,11 @@ import { SnippetEditor } from "./SnippetEditor";
 // Whole class strings made once: thousands of cards then share them instead of each joining its own.
 // Cards are spaced by their own margin: a rule that reaches a card through its siblings (as
 // space-y does) makes the web view restyle every following card whenever one is added or moved.
-const cardBase = "group mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
+// The small shadow is drawn without blur: in a software-rendered web view a blurred shadow under
+// every card makes each frame of a scrolled list several times slower, and at 5 % black the two
+// look alike.
+const cardBase =
+  "group mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-[0_1px_0_rgb(0_0_0/0.05)] hover:border-primary/30 ";
 // Positioned only once its toolbar is built: a positioned card is a layer of its own to the web
 // view, and thousands of them make every frame of the list several times slower.
 const cardClassWithToolbar = cardBase + "relative";
@@ -31,17 +35,17 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
   const [state, setState] = useState<CardState>(
     () => memory?.get(snippet.id) ?? { toolbar: "unbuilt", editing: false, editText: snippet.content },
   );
-  const initial = useRef(state);
-  useLayoutEffect(() => {
-    if (state !== initial.current) memory?.remember(snippet.id, state);
-  }, [memory, snippet.id, state]);
   const { toolbar, editing, editText } = state;
+  // Written to the memory as it is made (writing the same state twice is harmless), rather than
+  // in an effect: thousands of cards would each carry an effect to run and to clean up.
   const change = (patch: (state: CardState) => Partial<CardState>) =>
     setState((state) => {
       const next = { ...state, ...patch(state) };
-      return next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText
-        ? state
-        : next;
+      if (next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText) {
+        return state;
+      }
+      memory?.remember(snippet.id, next);
+      return next;
     });
   const setEditing = (editing: boolean) => change(() => ({ editing }));
   const setEditText = (editText: string) => change(() => ({ editText }));
