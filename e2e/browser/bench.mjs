@@ -120,14 +120,14 @@ async function main() {
   try {
     const stored = await harness.call("list_snippets", {});
     const seedMs = (stored.ok?.length ?? 0) >= count ? 0 : await seed(harness);
-    const cardSelector = "main > div > div > ul > li";
+    const cardSelector = "main > div > div > div > ul > li";
 
     // Runs of the two pages alternate, so that a change in the machine's load touches both alike.
     const app = [];
     const baseline = [];
     for (let run = 0; run < renderRuns; run += 1) {
       await page.goto(server.url);
-      const appPaintedAt = await page.evaluate((n) => window.__paintedWhen("main > div > div > ul > li", n), count);
+      const appPaintedAt = await page.evaluate((n) => window.__paintedWhen("main > div > div > div > ul > li", n), count);
       const answeredAt = await page.evaluate(() => window.__quillnestAnsweredAt.list_snippets);
       app.push({ total: appPaintedAt, render: appPaintedAt - answeredAt });
 
@@ -139,7 +139,7 @@ async function main() {
 
     // One keystroke: from its keydown to the paint of the list it leads to.
     await page.goto(server.url);
-    await page.evaluate((n) => window.__paintedWhen("main > div > div > ul > li", n), count);
+    await page.evaluate((n) => window.__paintedWhen("main > div > div > div > ul > li", n), count);
     const search = page.locator("aside input[type=text]");
     await search.focus();
     await page.evaluate(() => {

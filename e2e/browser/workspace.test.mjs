@@ -226,7 +226,7 @@ describe("snippets workspace in the browser", { skip: harnessBinary ? false : "q
         text: getComputedStyle(document.body).color,
         // The selected filter row is tinted with the accent at 10 %.
         selectedRow: getComputedStyle(document.querySelector("aside button[aria-pressed=true]")).backgroundColor,
-        noteSize: getComputedStyle(document.querySelector("main > div > div > ul > li > p")).fontSize,
+        noteSize: getComputedStyle(document.querySelector("main > div > div > div > ul > li > p")).fontSize,
       }));
     assert.deepEqual(await looks(), {
       body: "rgb(11, 17, 32)",

@@ -56,11 +56,13 @@ from webdriver import Driver, WebDriverError  # noqa: E402
 shell_bench = SourceFileLoader("shell_bench", os.path.join(ROOT, "native", "bench", "shell_bench")).load_module()
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-# The list draws its cards in chunks (one element each) inside one element of the list area.
-CARDS_JS = """const chunks = () => document.querySelector('main ul').parentElement;
-const cardAt = (i) => { for (const chunk of chunks().children) { if (i < chunk.childElementCount) return chunk.children[i];
+# The list draws its cards in chunks (one element each), chunks in groups, groups in one element
+# of the list area.
+CARDS_JS = """const groups = () => document.querySelector('main ul').parentElement.parentElement;
+const chunkList = () => [...groups().children].flatMap((group) => [...group.children]);
+const cardAt = (i) => { for (const chunk of chunkList()) { if (i < chunk.childElementCount) return chunk.children[i];
   i -= chunk.childElementCount; } return null; };
-const cardCount = () => [...chunks().children].reduce((n, chunk) => n + chunk.childElementCount, 0);
+const cardCount = () => chunkList().reduce((n, chunk) => n + chunk.childElementCount, 0);
 """
 SEED_VERSION = 1
 BASE_TIME = 1_760_000_000_000
@@ -527,7 +529,7 @@ class Bench:
                 "typed_until_ms": last_key}
 
     def scroll_session(self, driver):
-        scroller = self.element(driver, CARDS_JS + "return chunks().parentElement;")
+        scroller = self.element(driver, CARDS_JS + "return groups().parentElement;")
         sweep = self.run_async(driver, SWEEP_FUNCTION + "const [el, frames, done] = arguments; sweep(el, frames, done);",
                            scroller, 600)
         driver.eval("arguments[0].scrollTop = 0;", scroller)

@@ -62,8 +62,8 @@
     if (!list && newest !== null) {
       const card = document.querySelector("main ul > li");
       if (card && card.textContent.startsWith(newest)) {
-        // The list holds its cards in chunks, one element each.
-        list = card.parentElement.parentElement;
+        // The list holds its cards in chunks, one element each, and its chunks in groups.
+        list = card.parentElement.parentElement.parentElement;
         mark("firstListInDocument");
         setTimeout(() => {
           card.getBoundingClientRect();
@@ -86,9 +86,9 @@
     const done = list && (expected === 0 || probe.marks.allCards) && probe.marks.screenfulShown !== undefined;
     if (done && observer) observer.disconnect();
   };
-  const cardCount = (chunks) => {
+  const cardCount = (groups) => {
     let count = 0;
-    for (const chunk of chunks.children) count += chunk.childElementCount;
+    for (const group of groups.children) for (const chunk of group.children) count += chunk.childElementCount;
     return count;
   };
   const observer = new MutationObserver(check);

@@ -19,7 +19,7 @@ export async function eventually(read, expected, timeout = 5000) {
 
 export function workspace(page) {
   const sidebar = page.locator("aside");
-  const list = page.locator("main > div > div > ul");
+  const list = page.locator("main > div > div > div > ul");
   const cards = list.locator(":scope > li");
   const quickSave = page.locator("main textarea").last();
 

@@ -7,7 +7,7 @@ const sizes = (chunking: Chunking<string>) => chunking.chunks.map((chunk) => chu
 const flat = (chunking: Chunking<string>) => chunking.chunks.flatMap((chunk) => chunk.items);
 
 describe("chunkItems", () => {
-  const first = chunkItems(range(0, 120), keyOf, null, 50);
+  const first = chunkItems(range(0, 120), keyOf, null, 50, 100);
 
   it("cuts a new list into chunks of the given size", () => {
     expect(sizes(first)).toEqual([50, 50, 20]);
@@ -27,7 +27,7 @@ describe("chunkItems", () => {
     { name: "items added at the end fill the last chunk, then new ones", items: range(0, 300), sizes: [50, 50, 100, 50, 50], same: [0, 1] },
     { name: "a narrowed list keeps each survivor where it was", items: ["n3", "n77", "n110"], sizes: [1, 1, 1], same: [] },
   ])("$name", ({ items, sizes: expected, same }) => {
-    const next = chunkItems(items, keyOf, first, 50);
+    const next = chunkItems(items, keyOf, first, 50, 100);
     expect(flat(next)).toEqual(items);
     expect(sizes(next)).toEqual(expected);
     for (const index of same) expect(next.chunks).toContain(first.chunks[index]);
@@ -35,8 +35,8 @@ describe("chunkItems", () => {
   });
 
   it("puts items back into the chunks of their neighbours when a narrowed list widens again", () => {
-    const narrowed = chunkItems(["n3", "n77", "n110"], keyOf, first, 50);
-    const widened = chunkItems(range(0, 120), keyOf, narrowed, 50);
+    const narrowed = chunkItems(["n3", "n77", "n110"], keyOf, first, 50, 100);
+    const widened = chunkItems(range(0, 120), keyOf, narrowed, 50, 100);
     expect(flat(widened)).toEqual(range(0, 120));
     // The items before a survivor join the chunk before them while it has room (at most 100).
     expect(widened.chunks.map((chunk) => chunk.id)).toEqual(narrowed.chunks.map((chunk) => chunk.id));

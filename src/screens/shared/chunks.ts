@@ -32,7 +32,7 @@ export function chunkItems<T>(
   keyOf: (item: T) => string,
   previous: Chunking<T> | null,
   size = 50,
-  max = 2 * size,
+  max = size + Math.ceil(size / 4),
 ): Chunking<T> {
   const runs: Run<T>[] = [];
   for (const item of items) {

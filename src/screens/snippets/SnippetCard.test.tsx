@@ -10,7 +10,7 @@ import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled }
 
 const day = 24 * 60 * 60 * 1000;
 
-const cards = () => [...screen.getByRole("main").querySelectorAll(":scope > div > div > ul > li")] as HTMLElement[];
+const cards = () => [...screen.getByRole("main").querySelectorAll(":scope > div > div > div > ul > li")] as HTMLElement[];
 const cardTexts = () => cards().map((card) => card.querySelector("p")?.textContent);
 function card(text: string) {
   const found = cards().find((item) => item.textContent?.includes(text));
