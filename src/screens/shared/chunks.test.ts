@@ -34,6 +34,15 @@ describe("chunkItems", () => {
     expect(new Set(next.chunks.map((chunk) => chunk.id)).size).toBe(next.chunks.length);
   });
 
+  it("adds items at the end of a list to its last chunk and then to new ones, as a new list would", () => {
+    const grown = chunkItems(range(0, 300), keyOf, chunkItems(range(0, 120), keyOf, null, 50, 100), 50, 100);
+    expect(sizes(grown)).toEqual([50, 50, 100, 50, 50]);
+    expect(flat(grown)).toEqual(range(0, 300));
+    expect(grown.chunkOf.get("n299")).toBe(grown.chunks[4].id);
+    const again = chunkItems(["new", ...range(0, 300)], keyOf, grown, 50, 100);
+    expect(sizes(again)).toEqual([51, 50, 100, 50, 50]);
+  });
+
   it("puts items back into the chunks of their neighbours when a narrowed list widens again", () => {
     const narrowed = chunkItems(["n3", "n77", "n110"], keyOf, first, 50, 100);
     const widened = chunkItems(range(0, 120), keyOf, narrowed, 50, 100);

@@ -34,6 +34,7 @@ export function chunkItems<T>(
   size = 50,
   max = size + Math.ceil(size / 4),
 ): Chunking<T> {
+  if (previous && extends_(items, previous)) return append(items, keyOf, previous, size, max);
   const runs: Run<T>[] = [];
   for (const item of items) {
     const id = previous?.chunkOf.get(keyOf(item)) ?? -1;
@@ -96,4 +97,41 @@ function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
   if (a.length !== b.length) return false;
   for (let index = 0; index < a.length; index += 1) if (a[index] !== b[index]) return false;
   return true;
+}
+
+/** Whether `items` starts with every item of `previous`, in its order (a list that grew at its end). */
+function extends_<T>(items: readonly T[], previous: Chunking<T>): boolean {
+  let index = 0;
+  for (const chunk of previous.chunks) {
+    for (const item of chunk.items) {
+      if (items[index] !== item) return false;
+      index += 1;
+    }
+  }
+  return index > 0 && index <= items.length;
+}
+
+/** The chunks of `previous` with the items after them added to the last one and to new chunks. */
+function append<T>(items: readonly T[], keyOf: (item: T) => string, previous: Chunking<T>, size: number, max: number): Chunking<T> {
+  const chunks = [...previous.chunks];
+  // Shared with `previous`, which the caller gives up: copying it would cost as much as the list.
+  const chunkOf = previous.chunkOf as Map<string, number>;
+  let nextId = previous.nextId;
+  let index = chunks.reduce((count, chunk) => count + chunk.items.length, 0);
+  if (index === items.length) return previous;
+  const last = chunks[chunks.length - 1];
+  const room = Math.min(max - last.items.length, items.length - index);
+  if (room > 0) {
+    const added = items.slice(index, index + room);
+    for (const item of added) chunkOf.set(keyOf(item), last.id);
+    chunks[chunks.length - 1] = { id: last.id, items: [...last.items, ...added] };
+    index += room;
+  }
+  for (; index < items.length; index += size) {
+    const id = nextId++;
+    const added = items.slice(index, index + size);
+    for (const item of added) chunkOf.set(keyOf(item), id);
+    chunks.push({ id, items: added });
+  }
+  return { chunks, chunkOf, nextId };
 }

@@ -1,4 +1,4 @@
-import { startTransition, useEffect, useState } from "react";
+import { startTransition, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 export interface IncrementalListOptions {
   /** New items rendered at once when the list changes: enough to fill a tall window. */
@@ -45,10 +45,15 @@ export function useIncrementalList<T>(
   }
 
   const complete = current.shown.length === items.length;
+  // How long the last slice took to render and commit sizes the next one, so that each stays a
+  // short task whatever the device and whatever else it is doing. Taken as the commit ends: by the
+  // time passive effects run, a frame may have been drawn, and its time is not the slice's.
+  const took = useRef(0);
+  useLayoutEffect(() => {
+    took.current = current.requestedAt === 0 ? 0 : performance.now() - current.requestedAt;
+  }, [current]);
   useEffect(() => {
-    // How long the last slice took to render and commit sizes the next one, so that each stays
-    // a short task whatever the device and whatever else it is doing.
-    const rendered = current.requestedAt === 0 ? 0 : performance.now() - current.requestedAt;
+    const rendered = took.current;
     if (complete) return;
     let frame = 0;
     let timer = 0;

@@ -27,7 +27,8 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
 
   const active = useMemo(() => activeSnippets(snippets), [snippets]);
   const tagList = useMemo(() => buildTagList(tags, active, language), [tags, active, language]);
-  const counts = countSnippets(active);
+  // Not again at every keystroke in the search box, which renders the sidebar too.
+  const counts = useMemo(() => countSnippets(active), [active]);
 
   const filters: { mode: FilterMode; label: string; count: number; selected: boolean }[] = [
     { mode: "all", label: t("filterAll"), count: counts.all, selected: filterMode === "all" && !activeFolderId && !activeTag },
