@@ -20,11 +20,21 @@ export function AppSettingsProvider({ children }: { children: ReactNode }) {
   const passwordWork = useRef<Promise<void> | null>(null);
   const password = useRef<PasswordFields>(loaded.settings);
   const lastSaved = useRef<AppSettings | null>(null);
+  // The settings with every change made so far, rendered or not: a new password is written at once.
+  const latest = useRef<AppSettings>(loaded.settings);
 
   const api = useMemo(() => {
+    function update(change: (current: AppSettings) => AppSettings): AppSettings {
+      latest.current = change(latest.current);
+      setSettings(latest.current);
+      return latest.current;
+    }
     function storePassword(fields: PasswordFields): void {
       password.current = fields;
-      setSettings((current) => ({ ...current, ...fields }));
+      // Stored before anyone is told that the password has changed, not after the next render.
+      const next = update((current) => ({ ...current, ...fields }));
+      lastSaved.current = next;
+      saveAppSettings(next);
     }
     function pending(): Promise<void> {
       passwordWork.current ??=
@@ -43,11 +53,11 @@ export function AppSettingsProvider({ children }: { children: ReactNode }) {
     }
     return {
       pending,
-      setTextSize: (textSize: number) => setSettings((current) => ({ ...current, textSize })),
+      setTextSize: (textSize: number) => void update((current) => ({ ...current, textSize })),
       setSendShortcut: (sendShortcut: AppSettings["sendShortcut"]) =>
-        setSettings((current) => ({ ...current, sendShortcut })),
-      setAvatar: (avatar: string) => setSettings((current) => ({ ...current, avatar })),
-      setDisplayName: (displayName: string) => setSettings((current) => ({ ...current, displayName })),
+        void update((current) => ({ ...current, sendShortcut })),
+      setAvatar: (avatar: string) => void update((current) => ({ ...current, avatar })),
+      setDisplayName: (displayName: string) => void update((current) => ({ ...current, displayName })),
       verifySecondaryPassword: (candidate: string) =>
         enqueue(() =>
           verifyPassword(candidate, password.current.secondaryPasswordSalt, password.current.secondaryPasswordDigest),
