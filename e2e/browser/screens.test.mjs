@@ -35,7 +35,7 @@ describe("archive, discovery and settings in the browser", { skip: harnessBinary
 
   function screens(page) {
     const rail = (name) => page.locator("nav").first().getByRole("button", { name });
-    const archiveCards = page.locator("[role=tabpanel] > ul > li");
+    const archiveCards = page.locator("[role=tabpanel] > div > div > ul > li");
     return {
       rail,
       archiveCards,

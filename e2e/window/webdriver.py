@@ -28,9 +28,12 @@ class Driver:
 
     def __init__(self, binary, env):
         self.port = free_port()
+        # QUILLNEST_WEBDRIVER_LOG names a file for the driver's and the program's messages (a web
+        # process that ended, and why); by default they are dropped.
+        log = os.environ.get("QUILLNEST_WEBDRIVER_LOG")
         self.process = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env=env, stdout=subprocess.DEVNULL, stderr=open(log, "a") if log else subprocess.DEVNULL)
         self.binary = binary
         self.session = None
         deadline = time.time() + 20

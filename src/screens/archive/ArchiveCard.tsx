@@ -25,10 +25,11 @@ const menus: Record<ArchiveTab, { icon: LucideIcon; label: TranslationKey; actio
 };
 
 // Spaced by its own margin: a sibling selector makes the web view restyle every following card.
-const cardBase = "relative mb-4 rounded-[24px] border border-black/5 bg-surface/90 px-5 py-4 shadow-sm ";
+// The small shadow is drawn without blur, and a card is positioned only while its menu is open
+// (a positioned card is a layer of its own): both make every frame of a long list much slower.
+const cardClass = "mb-4 rounded-[24px] border border-black/5 bg-surface/90 px-5 py-4 shadow-[0_1px_0_rgb(0_0_0/0.05)] ";
 // Above the following cards while its menu overlaps them.
-const cardClassMenuOpen = cardBase + "z-20";
-const cardClass = cardBase + "[contain-intrinsic-size:auto_120px] [content-visibility:auto]";
+const cardClassMenuOpen = cardClass + "relative z-20";
 
 interface ArchiveCardProps {
   snippet: UiSnippet;

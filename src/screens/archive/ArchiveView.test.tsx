@@ -20,7 +20,7 @@ async function openArchive(data = seed) {
   return app;
 }
 const panel = () => screen.getByRole("tabpanel");
-const cards = () => [...panel().querySelectorAll(":scope > ul > li")] as HTMLElement[];
+const cards = () => [...panel().querySelectorAll(":scope > div > div > ul > li")] as HTMLElement[];
 const cardTexts = () => cards().map((card) => card.querySelector("p")?.textContent);
 const card = (text: string) => cards().find((item) => item.textContent?.includes(text)) as HTMLElement;
 const more = (text: string) => within(card(text)).getByRole("button", { name: "More actions" });

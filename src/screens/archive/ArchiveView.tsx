@@ -1,6 +1,7 @@
 import { Inbox, Trash2 } from "lucide-react";
 import { useCallback, useMemo, useState, type CSSProperties } from "react";
 import { useI18n } from "../../i18n";
+import { ChunkedCards } from "../shared/ChunkedCards";
 import { useIncrementalList } from "../shared/useIncrementalList";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
@@ -12,6 +13,8 @@ import { MoreIconSymbol } from "./MoreIcon";
 import { useSuccessNotice } from "./useSuccessNotice";
 
 const entryKey = (entry: ArchiveEntry) => entry.snippet.id;
+/** Room a card takes before it is first laid out: the date row, two lines of text and a row of tags. */
+const cardHeightGuess = 150;
 
 const tabClass = "rounded-full px-3 py-1.5 text-sm font-semibold transition-colors duration-150 ";
 const tabClassSelected = tabClass + "bg-[#d1fae5] text-[#047857]";
@@ -49,6 +52,21 @@ export function ArchiveView() {
     [announce],
   );
 
+  const renderCard = useCallback(
+    (entry: ArchiveEntry) => (
+      <ArchiveCard
+        key={entry.snippet.id}
+        snippet={entry.snippet}
+        time={entry.time}
+        tab={tab}
+        menuOpen={openMenu === entry.snippet.id}
+        onToggleMenu={toggleMenu}
+        onAction={runAction}
+      />
+    ),
+    [tab, openMenu, toggleMenu, runAction],
+  );
+
   const tabs: { key: ArchiveTab; label: string }[] = [
     { key: "archive", label: t("archiveTabArchived") },
     { key: "recycle", label: t("archiveTabRecycleBin") },
@@ -84,20 +102,15 @@ export function ArchiveView() {
             )
           ) : (
             // Keyed by tab: a change of tab drops the old list in one piece instead of removing its
-            // thousands of cards one by one, each of which makes the web view restyle the rest.
-            <ul key={tab} style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
-              {shown.map((entry) => (
-                <ArchiveCard
-                  key={entry.snippet.id}
-                  snippet={entry.snippet}
-                  time={entry.time}
-                  tab={tab}
-                  menuOpen={openMenu === entry.snippet.id}
-                  onToggleMenu={toggleMenu}
-                  onAction={runAction}
-                />
-              ))}
-            </ul>
+            // thousands of cards one by one.
+            <ChunkedCards
+              key={tab}
+              items={shown}
+              keyOf={entryKey}
+              render={renderCard}
+              cardHeight={cardHeightGuess}
+              style={{ "--note-text-size": `${textSize}px` } as CSSProperties}
+            />
           )}
         </div>
       </div>

@@ -1,18 +1,15 @@
-import { memo, useDeferredValue, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
+import { useDeferredValue, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
-import type { Chunk } from "../shared/chunks";
-import { useChunks } from "../shared/useChunks";
+import { ChunkedCards } from "../shared/ChunkedCards";
 import { useIncrementalList } from "../shared/useIncrementalList";
 import { CardMemory, CardMemoryContext } from "./cardMemory";
 import { SnippetCard } from "./SnippetCard";
 import { selectSnippets } from "./snippetSelection";
 
 const snippetKey = (snippet: UiSnippet) => snippet.id;
-/** Chunks of cards per group (see `CardGroup`). */
-const groupSize = 8;
 
 interface SnippetListProps {
   search: string;
@@ -45,27 +42,8 @@ function cardOf(snippet: UiSnippet): ReactElement {
   return element;
 }
 
-const CardChunk = memo(function CardChunk({ snippets }: { snippets: readonly UiSnippet[] }) {
-  return <ul>{snippets.map(cardOf)}</ul>;
-});
-
-const chunkKey = (chunk: Chunk<UiSnippet>) => String(chunk.id);
 /** Room a card takes before it is first laid out: a card of two lines with one row of tags. */
 const cardHeightGuess = 110;
-
-// Chunks in groups that the web view lays out and paints only near the visible part of the list
-// (a card's own layout is most of what it costs in memory); a group remembers its size once laid
-// out. A group is drawn like any other while a menu in it is open (see the style sheet).
-const CardGroup = memo(function CardGroup({ chunks }: { chunks: readonly Chunk<UiSnippet>[] }) {
-  const cards = chunks.reduce((count, chunk) => count + chunk.items.length, 0);
-  return (
-    <div className="card-group" style={{ containIntrinsicSize: `auto ${cards * cardHeightGuess}px` }}>
-      {chunks.map((chunk) => (
-        <CardChunk key={chunk.id} snippets={chunk.items} />
-      ))}
-    </div>
-  );
-});
 
 export function SnippetList({ search }: SnippetListProps) {
   const { t } = useI18n();
@@ -93,20 +71,20 @@ export function SnippetList({ search }: SnippetListProps) {
     cards.keepOnly((id) => ids.has(id));
   }, [selected]);
   const shown = useIncrementalList(selected, snippetKey);
-  const chunks = useChunks(shown, snippetKey);
-  const groups = useChunks(chunks, chunkKey, groupSize);
 
   // One element for the whole list, so a render that changes nothing in it (a keystroke, a
   // toggle elsewhere) does not even visit its thousands of cards.
   const cards = useMemo(
     () => (
-      <div style={{ "--note-text-size": `${textSize}px` } as CSSProperties}>
-        {groups.map((group) => (
-          <CardGroup key={group.id} chunks={group.items} />
-        ))}
-      </div>
+      <ChunkedCards
+        items={shown}
+        keyOf={snippetKey}
+        render={cardOf}
+        cardHeight={cardHeightGuess}
+        style={{ "--note-text-size": `${textSize}px` } as CSSProperties}
+      />
     ),
-    [groups, textSize],
+    [shown, textSize],
   );
 
   // A notice stands in the list area with its own padding, in place of the cards' padding.
