@@ -61,4 +61,23 @@ class ColumnReader {
   std::optional<std::string> error_;
 };
 
+// Reads a snippet's columns, in the declared order of Snippet, into a Snippet or a SnippetView
+// (their fields have the same names): the stored and the stepping listings read them alike.
+template <class RowType, class SnippetFields>
+void read_snippet_columns(ColumnReader<RowType>& read, SnippetFields& s) {
+  read.text("id", s.id);
+  read.text("content", s.content);
+  read.text("tags", s.tags);
+  read.optional_text("folder_id", s.folder_id);
+  read.flag("is_pinned", s.is_pinned);
+  read.flag("is_favorite", s.is_favorite);
+  read.flag("is_todo", s.is_todo);
+  read.flag("is_done", s.is_done);
+  read.flag("is_archived", s.is_archived);
+  read.optional_integer("archived_at", s.archived_at);
+  read.optional_integer("deleted_at", s.deleted_at);
+  read.integer("created_at", s.created_at);
+  read.integer("updated_at", s.updated_at);
+}
+
 }  // namespace quillnest::db

@@ -32,19 +32,7 @@ tl::expected<std::vector<Record>, std::string> collect(ResultSet&& rows, Map map
 tl::expected<Snippet, std::string> map_snippet_row(const Row& row) {
   Snippet s;
   ColumnReader<Row> read(row);
-  read.text("id", s.id);
-  read.text("content", s.content);
-  read.text("tags", s.tags);
-  read.optional_text("folder_id", s.folder_id);
-  read.flag("is_pinned", s.is_pinned);
-  read.flag("is_favorite", s.is_favorite);
-  read.flag("is_todo", s.is_todo);
-  read.flag("is_done", s.is_done);
-  read.flag("is_archived", s.is_archived);
-  read.optional_integer("archived_at", s.archived_at);
-  read.optional_integer("deleted_at", s.deleted_at);
-  read.integer("created_at", s.created_at);
-  read.integer("updated_at", s.updated_at);
+  read_snippet_columns(read, s);
   return read.finish(std::move(s));
 }
 

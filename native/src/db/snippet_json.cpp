@@ -10,23 +10,10 @@
 namespace quillnest::db {
 namespace {
 
-// The columns in the declared order of Snippet, as map_snippet_row reads them.
 tl::expected<void, std::string> append_snippet_row(std::string& out, const StepRow& row) {
   records::SnippetView s;
   ColumnReader<StepRow> read(row);
-  read.text("id", s.id);
-  read.text("content", s.content);
-  read.text("tags", s.tags);
-  read.optional_text("folder_id", s.folder_id);
-  read.flag("is_pinned", s.is_pinned);
-  read.flag("is_favorite", s.is_favorite);
-  read.flag("is_todo", s.is_todo);
-  read.flag("is_done", s.is_done);
-  read.flag("is_archived", s.is_archived);
-  read.optional_integer("archived_at", s.archived_at);
-  read.optional_integer("deleted_at", s.deleted_at);
-  read.integer("created_at", s.created_at);
-  read.integer("updated_at", s.updated_at);
+  read_snippet_columns(read, s);
   if (auto& error = read.error()) return tl::unexpected(std::move(*error));
   if (out.back() != '[') out.push_back(',');
   records::append_snippet_json(out, s);
