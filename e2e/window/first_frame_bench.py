@@ -58,9 +58,8 @@ def main():
     try:
         driver.start()
         for _ in range(options.rounds):
-            driver.eval("window.__old = true; localStorage.setItem('quillnest.language', 'en'); "
-                        "setTimeout(() => location.reload(), 0);")
-            driver.wait_for("return !window.__old && !!document.querySelector('aside')")
+            driver.reload("localStorage.setItem('quillnest.language', 'en');")
+            driver.wait_for("return !!document.querySelector('aside')")
             figures["view, at start"].append(measure(driver, RAIL % "Settings", SETTINGS_SHOWN))
             measure(driver, RAIL % "Snippets", SNIPPETS_SHOWN)
             figures["view, warm"].append(measure(driver, RAIL % "Settings", SETTINGS_SHOWN))

@@ -106,6 +106,24 @@ class Driver:
     def eval(self, script, *args):
         return self._session("POST", "/execute/sync", {"script": script, "args": list(args)})
 
+    def reload(self, before="", *args):
+        """Runs `before`, reloads the page and waits for the new document.
+
+        A script that reaches the old page while it unloads fails with "no such frame"; that
+        is the reload under way, not an error, so it is asked again."""
+        self.eval(before + "\nwindow.__stale = true; setTimeout(() => location.reload(), 0);", *args)
+        deadline = time.time() + 20
+        while True:
+            try:
+                if self.eval("return !window.__stale && document.readyState !== 'loading'"):
+                    return
+            except WebDriverError as error:
+                if "no such frame" not in str(error) and "unload" not in str(error):
+                    raise
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for the page to reload")
+            time.sleep(0.1)
+
     def wait_for(self, script, timeout=20):
         deadline = time.time() + timeout
         while True:

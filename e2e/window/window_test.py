@@ -459,10 +459,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.driver.wait_for("return window.copied"), "written")
         self.assertEqual(self.driver.eval("return window.violations"), [])
         # The avatar, stored as a data address, shows in the rail after a reload.
-        self.driver.eval("""const key = 'quillnest.app-settings';
+        self.driver.reload("""const key = 'quillnest.app-settings';
             const stored = JSON.parse(localStorage.getItem(key) || '{}');
-            localStorage.setItem(key, JSON.stringify({ ...stored, avatar: arguments[0] }));
-            setTimeout(() => location.reload(), 0);""", PIXEL)
+            localStorage.setItem(key, JSON.stringify({ ...stored, avatar: arguments[0] }));""", PIXEL)
         self.driver.wait_for("return !!document.querySelector('nav img')?.complete")
         self.assertEqual(self.driver.eval("return document.querySelector('nav img').naturalWidth"), 1)
         self.driver.eval("""const key = 'quillnest.app-settings';
@@ -475,7 +474,7 @@ class PageTest(unittest.TestCase):
                    "is_archived": False, "archived_at": None, "deleted_at": None,
                    "created_at": 1700000000000, "updated_at": 1700000000000}
         self.assertEqual(invoke(self.driver, "upsert_snippet", {"snippet": snippet}), ["ok", None])
-        self.driver.eval("location.reload();")
+        self.driver.reload()
         self.driver.wait_for("return !!document.querySelector('nav')")
         click = """const [label] = arguments;
             const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === label);
