@@ -641,7 +641,7 @@ class Bench:
 
 
 def summarise(samples):
-    return {name: {"p50_ms": median(v), "p90_ms": p90(v), "samples": len(v)} for name, v in samples.items()}
+    return {name: {"p50_ms": median(v), "p90_ms": p90(v), "samples": v} for name, v in samples.items()}
 
 
 def process_start_epoch_ms(pid):
@@ -695,7 +695,7 @@ def report(r):
         print(f"\nactions at 10 000 (event -> paint of the result) — target p90 <= 100 ms; load {a['load']}")
         for name, row in a.items():
             if name != "load":
-                print(f"  {name:22} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  ({row['samples']} samples)")
+                print(f"  {name:22} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  (samples in order: {' '.join(f'{v:.0f}' for v in row['samples'])})")
     if "search" in r:
         s = r["search"]
         print(f"\nsearch at 10 000 — target keystroke p90 <= 100 ms, no task > 100 ms; load {s['load']}")

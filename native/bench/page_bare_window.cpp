@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "platform/linux/gpu_devices.h"
+
 namespace {
 
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
@@ -19,6 +21,8 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Painted as the program paints its window.
+  quillnest::platform::linuxos::paint_with_cpu_without_gpu();
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
   if (argc != 2) {

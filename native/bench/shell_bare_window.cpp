@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "bench_clock.h"
+#include "platform/linux/gpu_devices.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Painted as the program paints its window.
+  quillnest::platform::linuxos::paint_with_cpu_without_gpu();
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
   WebKitUserContentManager* content = webkit_user_content_manager_new();

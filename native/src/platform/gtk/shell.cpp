@@ -13,6 +13,7 @@
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/web_view.h"
 #include "platform/gtk/x11_hotkey.h"
+#include "platform/linux/gpu_devices.h"
 #include "platform/linux/linux_app.h"
 
 namespace quillnest::platform {
@@ -86,6 +87,7 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   using namespace gtk;
   // The global shortcut is an X11 grab; under Wayland GDK would otherwise pick its own backend.
   gdk_set_allowed_backends("x11");
+  linuxos::paint_with_cpu_without_gpu();
   if (!gtk_init_check(nullptr, nullptr)) {
     return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
   }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+namespace quillnest::platform::linuxos {
+
+// Whether `dev` (the system's /dev) holds a GPU the web view could draw with: a DRM render node
+// (dri/renderD*) or NVIDIA's own device (nvidia0, nvidia1, ...).
+bool gpu_device_present(const std::filesystem::path& dev);
+
+// Without a GPU, tells the web view to paint with the CPU, unless the user has chosen already
+// (WEBKIT_SKIA_ENABLE_CPU_RENDERING set). Otherwise WebKitGTK draws through Mesa's software
+// emulation of a GPU, which on our list page was twice as slow to scroll, held about 100 MiB
+// more, and ended the web process now and then inside the emulation. Changes the environment:
+// call it before any other thread exists and before the web view starts its processes.
+void paint_with_cpu_without_gpu();
+
+}  // namespace quillnest::platform::linuxos
