@@ -31,4 +31,29 @@ describe("useIncrementalList", () => {
     expect(result.current).toEqual([...range(100, 110), ...moved]);
     await waitFor(() => expect(result.current).toBe(widened));
   });
+
+  it("takes out the items that left a slice at a time from the top, the others staying in place", async () => {
+    const all = range(0, 2000);
+    const { result, rerender } = renderHook(
+      ({ items }) => useIncrementalList(items, keyOf, { firstSlice: 2000, removals: 100 }),
+      { initialProps: { items: all } },
+    );
+    expect(result.current).toBe(all);
+
+    // Every tenth stays: the first hundred that left go at once and so does every one above the
+    // first sixty listed (n590); the rest stay after their neighbours until later slices.
+    const narrowed = all.filter((_, index) => index % 10 === 0);
+    rerender({ items: narrowed });
+    expect(result.current).toEqual([...narrowed.slice(0, 60), ...range(591, 2000)]);
+    // Widened again before every one has gone: the new items join in the list's order, and the
+    // items that are listed again are kept.
+    const widened = [...range(0, 30), ...range(1500, 1600)];
+    rerender({ items: widened });
+    expect(result.current.slice(0, 30)).toEqual(range(0, 30));
+    await waitFor(() => expect(result.current).toBe(widened));
+
+    // A list shorter than a window takes every item that left out at once.
+    rerender({ items: range(1500, 1510) });
+    expect(result.current).toEqual(range(1500, 1510));
+  });
 });

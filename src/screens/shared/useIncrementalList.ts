@@ -5,10 +5,13 @@ export interface IncrementalListOptions {
   firstSlice?: number;
   /** New items added by the first later slice; the size then follows how long slices take. */
   slice?: number;
+  /** Items that have left the list taken out per slice, the first (topmost) at once. */
+  removals?: number;
 }
 
 interface Shown<T> {
   items: readonly T[];
+  /** `items` itself once every item is rendered and every item that left is taken out. */
   shown: readonly T[];
   /** How many leading items of `items` are all in `shown`. */
   prefix: number;
@@ -18,6 +21,12 @@ interface Shown<T> {
   requestedAt: number;
 }
 
+/**
+ * Items that have left the list stay for a later slice only below this many listed items: more
+ * than a tall window shows, so that what is in view is the new list at once.
+ */
+const cover = 24;
+
 /** What one slice may take to render and commit, in milliseconds. */
 const sliceBudgetMs = 16;
 
@@ -25,26 +34,31 @@ const sliceBudgetMs = 16;
  * The part of `items` to render now, in their order. When `items` changes, everything already
  * rendered stays and at most `firstSlice` items new to the list join it, so the top of the list
  * is complete at once; the others follow a slice per frame, each small enough to keep input
- * answered, until every item is rendered. Items are told apart by `keyOf`, a function made once
- * (not inline), as the slices restart whenever it changes.
+ * answered, until every item is rendered. Likewise, of the rendered items that have left the list,
+ * the first `removals` (from the top, and at least all those above a window's worth of listed
+ * items) go at once and the others stay in their places below, to go `removals` per slice. Items
+ * are told apart by `keyOf`, a function made once (not inline), as the slices restart whenever it
+ * changes.
  *
  * Mounting thousands of rows in one go blocks the page for seconds in a software-rendered web
- * view; re-rendering rows that exist costs little once they are memoised.
+ * view, and taking thousands out costs the web view about as much per row again (a filter that
+ * leaves 2 000 of 10 000 cards held it for 150 ms); re-rendering rows that exist costs little once
+ * they are memoised.
  */
 export function useIncrementalList<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
-  { firstSlice = 30, slice = 100 }: IncrementalListOptions = {},
+  { firstSlice = 30, slice = 100, removals = 600 }: IncrementalListOptions = {},
 ): readonly T[] {
-  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice));
+  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removals));
   let current = state;
   if (state.items !== items) {
     // Adjusting state while rendering: React renders again at once, before anything is painted.
-    current = take(items, state, keyOf, firstSlice, slice);
+    current = take(items, state, keyOf, firstSlice, slice, removals);
     setState(current);
   }
 
-  const complete = current.shown.length === items.length;
+  const complete = current.shown === items;
   // How long the last slice took to render and commit sizes the next one, so that each stays a
   // short task whatever the device and whatever else it is doing. Taken as the commit ends: by the
   // time passive effects run, a frame may have been drawn, and its time is not the slice's.
@@ -69,7 +83,7 @@ export function useIncrementalList<T>(
           // slices grow with it, so that a long list does not take a slice per handful of rows.
           const floor = Math.max(20, previous.shown.length / 25);
           const size = Math.round(Math.min(previous.slice * 2, 3000, Math.max(previous.slice / 2, next, floor)));
-          return { ...take(items, previous, keyOf, previous.slice, size), requestedAt };
+          return { ...take(items, previous, keyOf, previous.slice, size, removals), requestedAt };
         }),
       );
     };
@@ -82,32 +96,41 @@ export function useIncrementalList<T>(
       cancelAnimationFrame(frame);
       clearTimeout(timer);
     };
-  }, [current, complete, items, keyOf]);
+  }, [current, complete, items, keyOf, removals]);
 
   return current.shown;
 }
 
-/** `items` limited to what `previous` showed plus `allowance` new items, in order. */
+/**
+ * `items` limited to what `previous` showed plus `allowance` new items, in order, with the items
+ * that `previous` showed and `items` no longer holds beyond the first `removals` of them kept,
+ * each after the item it followed.
+ */
 function take<T>(
   items: readonly T[],
   previous: Shown<T> | null,
   keyOf: (item: T) => string,
   allowance: number,
   slice: number,
+  removals: number,
 ): Shown<T> {
   if (previous && previous.items === items && previous.prefix === previous.shown.length) {
     // Only a prefix was shown: the next slice extends it.
     const prefix = Math.min(items.length, previous.prefix + allowance);
-    return finish(items, items.slice(0, prefix), prefix, slice);
+    return finish(items, items.slice(0, prefix), prefix, slice, false);
   }
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
+  const staying = previous ? leftBehind(items, previous.shown, keyOf, removals) : null;
   const shown: T[] = [];
   let fresh = 0;
   let prefix = -1;
   for (let index = 0; index < items.length; index += 1) {
     const item = items[index];
-    if (known.has(keyOf(item))) {
+    const key = keyOf(item);
+    if (known.has(key)) {
       shown.push(item);
+      const after = staying?.get(key);
+      if (after) shown.push(...after);
     } else if (fresh < allowance) {
       fresh += 1;
       shown.push(item);
@@ -115,10 +138,44 @@ function take<T>(
       prefix = index;
     }
   }
-  return finish(items, shown, prefix < 0 ? items.length : prefix, slice);
+  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null);
 }
 
-function finish<T>(items: readonly T[], shown: readonly T[], prefix: number, slice: number): Shown<T> {
+/**
+ * The items of `shown` that have left `items` and stay for a later slice, by the key of the
+ * listed item they follow in `shown`: all but the first `removals`, and none above the first
+ * `cover` listed items.
+ */
+function leftBehind<T>(
+  items: readonly T[],
+  shown: readonly T[],
+  keyOf: (item: T) => string,
+  removals: number,
+): Map<string, T[]> | null {
+  const listed = new Set(items.map(keyOf));
+  let removed = 0;
+  let seen = 0;
+  let anchor = "";
+  let staying: Map<string, T[]> | null = null;
+  for (const item of shown) {
+    const key = keyOf(item);
+    if (listed.has(key)) {
+      anchor = key;
+      seen += 1;
+    } else if (removed < removals || seen < cover) {
+      removed += 1;
+    } else {
+      staying ??= new Map();
+      const after = staying.get(anchor);
+      if (after) after.push(item);
+      else staying.set(anchor, [item]);
+    }
+  }
+  return staying;
+}
+
+function finish<T>(items: readonly T[], shown: readonly T[], prefix: number, slice: number, leaving: boolean): Shown<T> {
   // A complete list is the caller's own array, so memoised rows below compare equal.
-  return { items, shown: shown.length === items.length ? items : shown, prefix, slice, requestedAt: 0 };
+  const complete = !leaving && shown.length === items.length;
+  return { items, shown: complete ? items : shown, prefix, slice, requestedAt: 0 };
 }
