@@ -41,10 +41,10 @@ describe("useIncrementalList", () => {
     expect(result.current).toBe(all);
 
     // Every tenth stays: the first hundred that left go at once and so does every one above the
-    // first sixty listed (n590); the rest stay after their neighbours until later slices.
+    // first 24 listed (n230); the rest stay after their neighbours until later slices.
     const narrowed = all.filter((_, index) => index % 10 === 0);
     rerender({ items: narrowed });
-    expect(result.current).toEqual([...narrowed.slice(0, 60), ...range(591, 2000)]);
+    expect(result.current).toEqual([...narrowed.slice(0, 24), ...range(231, 2000)]);
     // Widened again before every one has gone: the new items join in the list's order, and the
     // items that are listed again are kept.
     const widened = [...range(0, 30), ...range(1500, 1600)];
