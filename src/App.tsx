@@ -1,17 +1,75 @@
-import { Suspense, useEffect, useLayoutEffect, useState } from "react";
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState, type CSSProperties } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
-import type { DiscoverySection, Theme } from "./screens/frame/screenTable";
+import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
 import { preloadScreens, screens } from "./screens/screens";
+import { DepartureContext, makeDeparture } from "./screens/shared/departure";
 import { useSnippetStore } from "./store";
+
+/** One showing of a view; a view shown again is a new showing, with a screen made afresh. */
+interface Showing {
+  view: AppView;
+  id: number;
+}
+
+interface Showings {
+  current: Showing;
+  /** The showing just left, kept out of view while its lists empty (see `Departure`). */
+  leaving: Showing | null;
+}
+
+// The rail's order: the screens stand in it in the page, so that neither of two moves.
+const viewOrder: readonly AppView[] = ["snippets", "discovery", "archive", "settings"];
+const byPlace = (a: Showing, b: Showing) => viewOrder.indexOf(a.view) - viewOrder.indexOf(b.view) || a.id - b.id;
+
+// Out of view, with its own size, so that nothing of it is laid out or painted again; hiding it
+// instead would make the web view work out the style of every card it holds.
+const outOfView: CSSProperties = { position: "fixed", top: 0, left: "-200vw", width: "100vw", height: "100%" };
+
+interface ScreenSlotProps extends ScreenProps {
+  showing: Showing;
+  leaving: boolean;
+  onEmpty: (showing: Showing) => void;
+}
+
+function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
+  const Screen = screens[showing.view];
+  const departure = useMemo(() => makeDeparture(leaving, () => onEmpty(showing)), [leaving, onEmpty, showing]);
+  // After the lists' own effects: a screen whose lists hold nothing goes at once.
+  useEffect(() => {
+    if (departure.leaving && departure.idle()) onEmpty(showing);
+  }, [departure, onEmpty, showing]);
+  return (
+    <div className="flex min-h-0 min-w-0 flex-1" style={leaving ? outOfView : undefined} aria-hidden={leaving || undefined}>
+      <DepartureContext.Provider value={departure}>
+        {/* Shown only while a screen's code is still on its way: an empty main column. */}
+        <Suspense fallback={<main className="min-w-0 flex-1" />}>
+          <Screen {...props} />
+        </Suspense>
+      </DepartureContext.Provider>
+    </div>
+  );
+}
 
 /** The frame: the rail, and the screen of the current view with what outlives a change of view. */
 export function App() {
   // Never stored: every start is light.
   const [theme, setTheme] = useState<Theme>("light");
   const [search, setSearch] = useState("");
-  const [view, setView] = useState<AppView>("snippets");
+  const [showings, setShowings] = useState<Showings>({ current: { view: "snippets", id: 0 }, leaving: null });
   const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
+
+  const showView = useCallback(
+    (view: AppView) =>
+      setShowings(({ current, leaving }) =>
+        view === current.view ? { current, leaving } : { current: { view, id: current.id + 1 }, leaving: current },
+      ),
+    [],
+  );
+  const forget = useCallback(
+    (gone: Showing) => setShowings((showings) => (showings.leaving === gone ? { ...showings, leaving: null } : showings)),
+    [],
+  );
 
   useLayoutEffect(() => {
     document.documentElement.setAttribute("data-theme", theme);
@@ -29,21 +87,21 @@ export function App() {
     return () => clearTimeout(timer);
   }, []);
 
-  const Screen = screens[view];
+  const { current, leaving } = showings;
+  const props: ScreenProps = {
+    search,
+    onSearchChange: setSearch,
+    theme,
+    onThemeChange: setTheme,
+    discoverySection,
+    onDiscoverySectionChange: setDiscoverySection,
+  };
   return (
     <div className="flex h-full bg-background text-foreground">
-      <AppRail activeView={view} onChange={setView} />
-      {/* Shown only while a screen's code is still on its way: an empty main column. */}
-      <Suspense fallback={<main className="min-w-0 flex-1" />}>
-        <Screen
-          search={search}
-          onSearchChange={setSearch}
-          theme={theme}
-          onThemeChange={setTheme}
-          discoverySection={discoverySection}
-          onDiscoverySectionChange={setDiscoverySection}
-        />
-      </Suspense>
+      <AppRail activeView={current.view} onChange={showView} />
+      {(leaving ? [leaving, current].sort(byPlace) : [current]).map((showing) => (
+        <ScreenSlot key={showing.id} showing={showing} leaving={showing !== current} onEmpty={forget} {...props} />
+      ))}
     </div>
   );
 }

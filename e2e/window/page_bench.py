@@ -493,12 +493,17 @@ class Bench:
                 record(f"{name} back to all", self.measure(driver, "click", first_is,
                                                            lambda: self.click(driver, target), "Note 0:"))
 
-        # A view switch away and back.
+        # A view switch away and back. The screen left may stay in the page for a moment, out of
+        # view, while its cards go: the switch is done once the new screen is in view and the
+        # list is not.
+        in_view = "(e) => { const r = e.getBoundingClientRect(); return r.right > 0 && r.bottom > 0 && r.width > 0; }"
         for k in range(reps):
             away = self.button(driver, "Discovery")
             lst = self.element(driver, "return document.querySelector('main ul');")
-            record("view away", self.measure(driver, "click", "return !a.isConnected;",
-                                             lambda: self.click(driver, away), lst))
+            record("view away", self.measure(
+                driver, "click", f"const inView = {in_view}; return (!a.isConnected || !inView(a)) && "
+                "[...document.querySelectorAll('main')].some((m) => inView(m) && !m.contains(a) && m.textContent !== '');",
+                lambda: self.click(driver, away), lst))
             back = self.button(driver, "Snippets")
             record("view back", self.measure(driver, "click", first_is, lambda: self.click(driver, back), "Note 0:"))
         return summarise(results)

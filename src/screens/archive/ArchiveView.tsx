@@ -2,7 +2,7 @@ import { Inbox, Trash2 } from "lucide-react";
 import { useCallback, useMemo, useState, type CSSProperties } from "react";
 import { useI18n } from "../../i18n";
 import { ChunkedCards } from "../shared/ChunkedCards";
-import { useIncrementalList } from "../shared/useIncrementalList";
+import { useDrainingList } from "../shared/useDrainingList";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { ArchiveCard, type ArchiveAction } from "./ArchiveCard";
@@ -34,7 +34,7 @@ export function ArchiveView() {
   const recycled = useMemo(() => recycledEntries(snippets), [snippets]);
   const entries = tab === "archive" ? archived : recycled;
   // Thousands of cards join in slices, so the screen answers while the rest are added.
-  const shown = useIncrementalList(entries, entryKey);
+  const shown = useDrainingList(entries, entryKey);
 
   const toggleMenu = useCallback((id: string) => setOpenMenu((open) => (open === id ? null : id)), []);
   const { announce } = notice;

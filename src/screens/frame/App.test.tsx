@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { renderApp } from "../testing/renderApp";
 import { sidebarWidthStorageKey } from "./sidebarWidth";
@@ -46,6 +46,8 @@ describe("application frame", () => {
     await user.click(screen.getByRole("button", { name: "Settings" }));
     expect(screen.queryByRole("complementary")).toBeNull();
     expect(screen.getByRole("main")).toHaveTextContent("Theme Mode");
+    // The screen left is out of the page once its lists are empty.
+    await waitFor(() => expect(screen.queryByPlaceholderText("Search snippets...")).toBeNull());
     expect(screen.getByRole("button", { name: "Settings" })).toHaveAttribute("aria-current", "page");
     await user.click(screen.getByRole("button", { name: "Snippets" }));
     expect(screen.getByPlaceholderText("Search snippets...")).toHaveValue("draft");

@@ -7,6 +7,12 @@ export interface IncrementalListOptions {
   slice?: number;
   /** Items that have left the list taken out per slice, the first (topmost) at once. */
   removals?: number;
+  /**
+   * Items that have left the list stay for a later slice only below this many listed items: more
+   * than a tall window shows, so that what is in view is the new list at once. 0 for a list out
+   * of view.
+   */
+  cover?: number;
 }
 
 interface Shown<T> {
@@ -20,12 +26,6 @@ interface Shown<T> {
   /** When the slice that made this state was asked for (0: not a slice). */
   requestedAt: number;
 }
-
-/**
- * Items that have left the list stay for a later slice only below this many listed items: more
- * than a tall window shows, so that what is in view is the new list at once.
- */
-const cover = 24;
 
 /** What one slice may take to render and commit, in milliseconds. */
 const sliceBudgetMs = 16;
@@ -48,13 +48,13 @@ const sliceBudgetMs = 16;
 export function useIncrementalList<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
-  { firstSlice = 30, slice = 100, removals = 600 }: IncrementalListOptions = {},
+  { firstSlice = 30, slice = 100, removals = 600, cover = 24 }: IncrementalListOptions = {},
 ): readonly T[] {
-  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removals));
+  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removals, cover));
   let current = state;
   if (state.items !== items) {
     // Adjusting state while rendering: React renders again at once, before anything is painted.
-    current = take(items, state, keyOf, firstSlice, slice, removals);
+    current = take(items, state, keyOf, firstSlice, slice, removals, cover);
     setState(current);
   }
 
@@ -83,7 +83,7 @@ export function useIncrementalList<T>(
           // slices grow with it, so that a long list does not take a slice per handful of rows.
           const floor = Math.max(20, previous.shown.length / 25);
           const size = Math.round(Math.min(previous.slice * 2, 3000, Math.max(previous.slice / 2, next, floor)));
-          return { ...take(items, previous, keyOf, previous.slice, size, removals), requestedAt };
+          return { ...take(items, previous, keyOf, previous.slice, size, removals, cover), requestedAt };
         }),
       );
     };
@@ -96,7 +96,7 @@ export function useIncrementalList<T>(
       cancelAnimationFrame(frame);
       clearTimeout(timer);
     };
-  }, [current, complete, items, keyOf, removals]);
+  }, [current, complete, items, keyOf, removals, cover]);
 
   return current.shown;
 }
@@ -113,6 +113,7 @@ function take<T>(
   allowance: number,
   slice: number,
   removals: number,
+  cover: number,
 ): Shown<T> {
   if (previous && previous.items === items && previous.prefix === previous.shown.length) {
     // Only a prefix was shown: the next slice extends it.
@@ -120,8 +121,8 @@ function take<T>(
     return finish(items, items.slice(0, prefix), prefix, slice, false);
   }
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
-  const staying = previous ? leftBehind(items, previous.shown, keyOf, removals) : null;
-  const shown: T[] = [];
+  const staying = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
+  const shown: T[] = [...(staying?.get(null) ?? [])];
   let fresh = 0;
   let prefix = -1;
   for (let index = 0; index < items.length; index += 1) {
@@ -143,20 +144,21 @@ function take<T>(
 
 /**
  * The items of `shown` that have left `items` and stay for a later slice, by the key of the
- * listed item they follow in `shown`: all but the first `removals`, and none above the first
- * `cover` listed items.
+ * listed item they follow in `shown` (null: before every one): all but the first `removals`, and
+ * none above the first `cover` listed items.
  */
 function leftBehind<T>(
   items: readonly T[],
   shown: readonly T[],
   keyOf: (item: T) => string,
   removals: number,
-): Map<string, T[]> | null {
+  cover: number,
+): Map<string | null, T[]> | null {
   const listed = new Set(items.map(keyOf));
   let removed = 0;
   let seen = 0;
-  let anchor = "";
-  let staying: Map<string, T[]> | null = null;
+  let anchor: string | null = null;
+  let staying: Map<string | null, T[]> | null = null;
   for (const item of shown) {
     const key = keyOf(item);
     if (listed.has(key)) {

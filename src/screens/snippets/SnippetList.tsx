@@ -4,7 +4,7 @@ import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { ChunkedCards } from "../shared/ChunkedCards";
-import { useIncrementalList } from "../shared/useIncrementalList";
+import { useDrainingList } from "../shared/useDrainingList";
 import { CardMemory, CardMemoryContext } from "./cardMemory";
 import { SnippetCard } from "./SnippetCard";
 import { selectSnippets } from "./snippetSelection";
@@ -70,7 +70,7 @@ export function SnippetList({ search }: SnippetListProps) {
     const ids = new Set(selected.map(snippetKey));
     cards.keepOnly((id) => ids.has(id));
   }, [selected]);
-  const shown = useIncrementalList(selected, snippetKey);
+  const shown = useDrainingList(selected, snippetKey);
 
   // One element for the whole list, so a render that changes nothing in it (a keystroke, a
   // toggle elsewhere) does not even visit its thousands of cards.
