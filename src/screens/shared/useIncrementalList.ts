@@ -120,6 +120,8 @@ function take<T>(
     const prefix = Math.min(items.length, previous.prefix + allowance);
     return finish(items, items.slice(0, prefix), prefix, slice, false);
   }
+  const edited = previous ? takeEdited(items, previous, keyOf, allowance, removals) : false;
+  if (edited) return finish(items, items, items.length, slice, false);
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
   const staying = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
   const shown: T[] = [...(staying?.get(null) ?? [])];
@@ -141,6 +143,41 @@ function take<T>(
   }
   return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null);
 }
+
+/**
+ * Whether `items` is the complete list that `previous` showed in full, changed in one stretch
+ * (records replaced, a few added, removed or moved) small enough to render at once. Finds the
+ * stretch by comparing keys from both ends, so that an action on one card of thousands does not
+ * build sets of every key.
+ */
+function takeEdited<T>(
+  items: readonly T[],
+  previous: Shown<T>,
+  keyOf: (item: T) => string,
+  allowance: number,
+  removals: number,
+): boolean {
+  const before = previous.items;
+  if (previous.shown !== before) return false;
+  const shorter = Math.min(items.length, before.length);
+  let head = 0;
+  while (head < shorter && keyOf(items[head]) === keyOf(before[head])) head += 1;
+  let tail = 0;
+  while (tail < shorter - head && keyOf(items[items.length - 1 - tail]) === keyOf(before[before.length - 1 - tail])) {
+    tail += 1;
+  }
+  const now = items.slice(head, items.length - tail);
+  const then = before.slice(head, before.length - tail);
+  if (now.length + then.length > stretchLimit) return false;
+  const thenKeys = new Set(then.map(keyOf));
+  const nowKeys = new Set(now.map(keyOf));
+  const added = now.filter((item) => !thenKeys.has(keyOf(item))).length;
+  const left = then.filter((item) => !nowKeys.has(keyOf(item))).length;
+  return added <= allowance && left <= removals;
+}
+
+/** The longest changed stretch (before and after) that `takeEdited` looks into. */
+const stretchLimit = 2000;
 
 /**
  * The items of `shown` that have left `items` and stay for a later slice, by the key of the
