@@ -76,6 +76,18 @@ function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
  * Runs actions that share a key one after another, so a second one starts from the first one's
  * result (whether it succeeded or failed). An action with no predecessor starts at once.
  */
+/** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
 function createSerializer() {
   const tails = new Map<string, Promise<unknown>>();
   return function serialize(key: string, run: () => Promise<void>): Promise<void> {
@@ -102,6 +114,9 @@ export function createSnippetStore() {
       set({ loading: true });
       try {
         const [snippets, folders, tags] = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
+        // Reading a long list and putting it in place are each a long task: the page answers
+        // input and paints between the two.
+        await nextTask();
         const now = Date.now();
         const expired = new Set(snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id));
         if (expired.size > 0) {

@@ -81,7 +81,7 @@ export function useIncrementalList<T>(
           const next = rendered === 0 ? previous.slice : (previous.slice * sliceBudgetMs) / Math.max(1, rendered);
           // Every slice also re-renders the rows already there, a cost that grows with the list:
           // slices grow with it, so that a long list does not take a slice per handful of rows.
-          const floor = Math.max(20, previous.shown.length / 25);
+          const floor = Math.max(20, previous.shown.length / 200);
           const size = Math.round(Math.min(previous.slice * 2, 3000, Math.max(previous.slice / 2, next, floor)));
           return { ...take(items, previous, keyOf, previous.slice, size, removals, cover), requestedAt };
         }),
