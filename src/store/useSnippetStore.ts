@@ -72,10 +72,6 @@ function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
   return list.map((item) => (item.id === record.id ? record : item));
 }
 
-/**
- * Runs actions that share a key one after another, so a second one starts from the first one's
- * result (whether it succeeded or failed). An action with no predecessor starts at once.
- */
 /** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
 function nextTask(): Promise<void> {
   return new Promise((resolve) => {
@@ -88,6 +84,10 @@ function nextTask(): Promise<void> {
   });
 }
 
+/**
+ * Runs actions that share a key one after another, so a second one starts from the first one's
+ * result (whether it succeeded or failed). An action with no predecessor starts at once.
+ */
 function createSerializer() {
   const tails = new Map<string, Promise<unknown>>();
   return function serialize(key: string, run: () => Promise<void>): Promise<void> {
