@@ -80,9 +80,10 @@ export function useIncrementalList<T>(
           if (previous.items !== items) return previous;
           const next = rendered === 0 ? previous.slice : (previous.slice * sliceBudgetMs) / Math.max(1, rendered);
           // Every slice also re-renders the rows already there, a cost that grows with the list:
-          // slices grow with it, so that a long list does not take a slice per handful of rows.
-          const floor = Math.max(20, previous.shown.length / 200);
-          const size = Math.round(Math.min(previous.slice * 2, 3000, Math.max(previous.slice / 2, next, floor)));
+          // slices grow with it, so that a long list does not take a slice per handful of rows,
+          // but never past what the web view makes in about a tenth of a second.
+          const floor = Math.max(20, previous.shown.length / 25);
+          const size = Math.round(Math.min(previous.slice * 2, 1500, Math.max(previous.slice / 2, next, floor)));
           return { ...take(items, previous, keyOf, previous.slice, size, removals, cover), requestedAt };
         }),
       );
