@@ -103,9 +103,9 @@ export function useIncrementalList<T>(
 }
 
 /**
- * `items` limited to what `previous` showed plus `allowance` new items, in order, with the items
- * that `previous` showed and `items` no longer holds beyond the first `removals` of them kept,
- * each after the item it followed.
+ * `items` limited to what `previous` showed plus `allowance` new items, in order, with some of
+ * the items that `previous` showed and `items` no longer holds kept for a later slice, each after
+ * the item it followed (see `leftBehind`).
  */
 function take<T>(
   items: readonly T[],
