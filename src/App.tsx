@@ -18,7 +18,8 @@ interface Showings {
   leaving: Showing | null;
 }
 
-// The rail's order: the screens stand in it in the page, so that neither of two moves.
+// Screens stand in the page in the rail's order, so that when one is left and another shown,
+// neither is moved: moving thousands of cards costs the web view as much as making them again.
 const viewOrder: readonly AppView[] = ["snippets", "discovery", "archive", "settings"];
 const byPlace = (a: Showing, b: Showing) => viewOrder.indexOf(a.view) - viewOrder.indexOf(b.view) || a.id - b.id;
 
