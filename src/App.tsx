@@ -19,7 +19,7 @@ interface Showings {
 }
 
 // Screens stand in the page in the rail's order, so that when one is left and another shown,
-// neither is moved: moving thousands of cards costs the web view as much as making them again.
+// neither is moved: the web view would take every card of a moved screen out and put it back.
 const viewOrder: readonly AppView[] = ["snippets", "discovery", "archive", "settings"];
 const byPlace = (a: Showing, b: Showing) => viewOrder.indexOf(a.view) - viewOrder.indexOf(b.view) || a.id - b.id;
 
