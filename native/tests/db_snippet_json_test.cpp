@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/pool.h"
 #include "db/row_mapping.h"
@@ -39,6 +41,15 @@ class SnippetJsonTest : public ::testing::Test {
   // What the listing wrote before it went straight from rows to text: rows, records, JSON.
   tl::expected<std::string, std::string> listed(std::string_view sql) {
     return runtime::global().block_on(fetch_snippets_json(*pool_, sql));
+  }
+
+  // The listing in runs of `run_size` bytes: the runs handed over, then the answer.
+  std::pair<std::vector<std::string>, tl::expected<std::string, std::string>> in_runs(
+      std::string_view sql, std::size_t run_size) {
+    std::vector<std::string> runs;
+    const ListRuns hand = [&runs](std::string run) { runs.push_back(std::move(run)); };
+    auto rest = runtime::global().block_on(fetch_snippets_json(*pool_, sql, run_size, hand));
+    return {std::move(runs), std::move(rest)};
   }
 
   tl::expected<std::string, std::string> through_records(std::string_view sql) {
@@ -97,6 +108,43 @@ TEST_F(SnippetJsonTest, AnUnreadableRowGivesTheErrorOnly) {
     ASSERT_FALSE(expected);
     EXPECT_EQ(listed(c.sql), expected);
   }
+}
+
+// Runs are arrays of whole elements, each at least the run size; their elements, then the
+// answer's, are the listing's elements in order.
+TEST_F(SnippetJsonTest, RunsJoinedAreTheWholeList) {
+  for (int i = 0; i < 7; ++i) {
+    insert("'s" + std::to_string(i) + "', 'text " + std::string(i * 5, 'x') +
+           "', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, " + std::to_string(i));
+  }
+  const auto whole = listed(kList);
+  ASSERT_TRUE(whole) << whole.error();
+  for (std::size_t run_size : {1, 300, 700, 100000}) {
+    SCOPED_TRACE(run_size);
+    auto [runs, rest] = in_runs(kList, run_size);
+    ASSERT_TRUE(rest) << rest.error();
+    std::string elements;
+    for (const auto& run : runs) {
+      EXPECT_GE(run.size(), run_size);
+      ASSERT_TRUE(run.starts_with("[{") && run.ends_with("}]")) << run;
+      elements += (elements.empty() ? "" : ",") + run.substr(1, run.size() - 2);
+    }
+    if (*rest != "[]") elements += (elements.empty() ? "" : ",") + rest->substr(1, rest->size() - 2);
+    EXPECT_EQ("[" + elements + "]", *whole);
+  }
+  EXPECT_EQ(in_runs(kList, 1).first.size(), 7u);  // a run a row, and an empty answer
+  EXPECT_EQ(in_runs(kList, 1).second, "[]");
+}
+
+// A row that cannot be read fails the listing even after runs were handed over.
+TEST_F(SnippetJsonTest, AnUnreadableRowAfterRunsGivesTheError) {
+  insert("'a', 'readable', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 2");
+  insert("'b', CAST(X'61FF62' AS TEXT), '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 1");
+  const auto expected = through_records(kList);
+  ASSERT_FALSE(expected);
+  auto [runs, rest] = in_runs(kList, 1);
+  EXPECT_EQ(runs.size(), 1u);
+  EXPECT_EQ(rest, expected);
 }
 
 }  // namespace

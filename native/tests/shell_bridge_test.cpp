@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 #include <variant>
 
 #include "app/bridge_message.h"
@@ -8,8 +10,6 @@
 
 namespace quillnest::app {
 namespace {
-
-constexpr std::size_t kLarge = 1 << 20;
 
 TEST(BridgeMessage, ArgumentsAndBytes) {
   auto call = decode_bridge_message(R"({"cmd":"list_tags","args":{"a":[1,"x"]}})");
@@ -50,51 +50,20 @@ TEST(BridgeMessage, MalformedMessagesAreRefused) {
 
 // The result stays the command's JSON text; the error is the plain text, not JSON.
 TEST(BridgeReply, OkAndErrForms) {
-  const auto ok = bridge_reply(std::string(R"([{"name":"a"}])"), kLarge);
+  const auto ok = bridge_reply(std::string(R"([{"name":"a"}])"));
   EXPECT_STREQ(ok.key, "ok");
   EXPECT_EQ(ok.text, R"([{"name":"a"}])");
-  const auto err = bridge_reply(tl::unexpected(std::string("bad \"quote\"\n")), 1);
+  const auto err = bridge_reply(tl::unexpected(std::string("bad \"quote\"\n")));
   EXPECT_STREQ(err.key, "err");
   EXPECT_EQ(err.text, "bad \"quote\"\n");
 }
 
 // Non-ASCII characters become \u escapes (pairs above U+FFFF); everything else is kept.
 TEST(BridgeReply, OkTextIsAsciiJson) {
-  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])"), kLarge).text.c_str(),
+  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])")).text.c_str(),
                R"(["\"a\u0001"])");
   EXPECT_EQ(ascii_json(R"(["é/日本😀","x"])"), R"(["\u00e9/\u65e5\u672c\ud83d\ude00","x"])");
   EXPECT_EQ(ascii_json(""), "");
-}
-
-// A long list is cut between elements only, never inside a string or a nested value, and its
-// parts put together give the same elements in the same order.
-TEST(BridgeReply, LongListsComeInPartsOfWholeElements) {
-  const std::string list = R"([{"a":"},{\"x\"],[","b":[1,{"c":2}]},"é,日",[3,[4]],{},"\\",5])";
-  for (std::size_t part_size : {1, 5, 12, 30}) {
-    const auto reply = bridge_reply(list, part_size);
-    ASSERT_STREQ(reply.key, "ok");
-    ASSERT_FALSE(reply.rest.empty()) << part_size;
-    std::string joined = reply.text.substr(1, reply.text.size() - 2);
-    for (const auto& span : reply.rest) {
-      std::string part = "stale";
-      write_ascii_json_array(part, std::string_view(reply.list).substr(span.offset, span.size));
-      ASSERT_TRUE(part.starts_with('[') && part.ends_with(']')) << part;
-      ASSERT_TRUE(records::parse_json(part)) << part;
-      if (&span != &reply.rest.back()) {
-        EXPECT_GE(span.size, part_size);
-      }
-      joined += ',' + part.substr(1, part.size() - 2);
-    }
-    EXPECT_EQ("[" + joined + "]", ascii_json(list)) << part_size;
-  }
-  // Short lists, a list of one element and anything but a list keep the single reply.
-  for (const std::string text :
-       {R"([1,2])", R"([{"a":[1,2,3,4,5,6,7,8]}])", R"({"a":[1,2,3]})", "[]"}) {
-    const auto reply = bridge_reply(text, 4);
-    EXPECT_TRUE(reply.rest.empty()) << text;
-    EXPECT_EQ(reply.text, ascii_json(text));
-  }
-  EXPECT_TRUE(bridge_reply(list, list.size()).rest.empty());
 }
 
 TEST(BridgeReply, PartRequests) {
@@ -108,45 +77,99 @@ TEST(BridgeReply, PartRequests) {
   }
 }
 
-TEST(ReplyStore, EachPartOnceThenTheListIsDropped) {
-  using namespace std::chrono_literals;
+// What the requests for one list's parts were answered with, in order: "ok:<text>" with "+"
+// when more follow, or "err:<text>".
+struct Answers {
+  std::vector<std::string> seen;
+  ReplyStore::Answer next() {
+    return [this](const char* key, std::string_view text, bool more) {
+      seen.push_back(std::string(key) + ":" + std::string(text) + (more ? "+" : ""));
+    };
+  }
+};
+
+using namespace std::chrono_literals;
+
+TEST(ReplyStore, PartsComeInOrderEachOnceWaitingWhenEarly) {
   ReplyStore store(60s);
   const auto now = ReplyStore::Clock::now();
-  const std::string list = R"([1,22,333])";
-  const auto token = store.keep(list, {{3, 2}, {6, 3}}, now);
+  const auto token = store.open(now);
   EXPECT_EQ(token.size(), 32u);
   EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
-  EXPECT_NE(store.keep(list, {{1, 1}}, now), token);  // every token is fresh
+  EXPECT_NE(store.open(now), token);  // every token is fresh
 
-  std::string part = "[1]";
-  EXPECT_FALSE(store.take(token, 2, part, now));  // no such part
-  EXPECT_FALSE(store.take(token.substr(1), 0, part, now));
-  EXPECT_EQ(part, "[1]");
-  ASSERT_TRUE(store.take(token, 1, part, now));
-  EXPECT_EQ(part, "[333]");
-  EXPECT_FALSE(store.take(token, 1, part, now));  // once only
-  ASSERT_TRUE(store.take(token, 0, part, now));
-  EXPECT_EQ(part, "[22]");
-  EXPECT_FALSE(store.take(token, 0, part, now));  // the list is gone with its last part
+  Answers answers;
+  store.add(token, "[1]", false, now);
+  store.take(token, 0, answers.next(), now);  // there already
+  store.take(token, 1, answers.next(), now);  // waits
+  store.take(token, 1, answers.next(), now);  // asked twice: refused, the first still waits
+  store.take(token, 2, answers.next(), now);  // out of order
+  store.take(token.substr(1), 1, answers.next(), now);
+  store.add(token, "[2]", false, now);
+  store.add(token, "[3]", true, now);
+  store.take(token, 0, answers.next(), now);  // taken already
+  store.take(token, 2, answers.next(), now);
+  store.take(token, 3, answers.next(), now);  // the list is gone with its last part
+  const std::vector<std::string> expected{
+      "ok:[1]+", "err:bridge reply part not found", "err:bridge reply part not found",
+      "err:bridge reply part not found", "ok:[2]+", "err:bridge reply part not found",
+      "ok:[3]", "err:bridge reply part not found"};
+  EXPECT_EQ(answers.seen, expected);
+
+  // A last part that came before it was asked for ends the list just the same.
+  const auto short_list = store.open(now);
+  store.add(short_list, "[]", true, now);
+  Answers last;
+  store.take(short_list, 0, last.next(), now);
+  store.take(short_list, 1, last.next(), now);
+  EXPECT_EQ(last.seen, (std::vector<std::string>{"ok:[]", "err:bridge reply part not found"}));
 
   store.clear();
   EXPECT_TRUE(store.empty());
+  store.add(token, "[4]", true, now);  // dropped: the page that asked is gone
+  EXPECT_TRUE(store.empty());
 }
 
-TEST(ReplyStore, UnaskedPartsExpire) {
-  using namespace std::chrono_literals;
+// A list that fails gives its error after the parts made before it, to the request waiting
+// or the next one, and is gone.
+TEST(ReplyStore, AFailureEndsTheList) {
   ReplyStore store(60s);
   const auto now = ReplyStore::Clock::now();
-  const auto early = store.keep("[1,2]", {{3, 1}}, now);
-  const auto late = store.keep("[1,2]", {{3, 1}}, now + 30s);
+  const auto made_first = store.open(now);
+  store.add(made_first, "[1]", false, now);
+  store.fail(made_first, "error returned from database", now);
+  const auto waiting = store.open(now);
+  Answers answers;
+  store.take(waiting, 0, answers.next(), now);
+  store.fail(waiting, "disk full", now);
+  store.take(made_first, 0, answers.next(), now);
+  store.take(made_first, 1, answers.next(), now);
+  store.take(made_first, 2, answers.next(), now);
+  const std::vector<std::string> expected{"err:disk full", "ok:[1]+",
+                                          "err:error returned from database",
+                                          "err:bridge reply part not found"};
+  EXPECT_EQ(answers.seen, expected);
+  EXPECT_TRUE(store.empty());
+}
+
+TEST(ReplyStore, IdleListsExpire) {
+  ReplyStore store(60s);
+  const auto now = ReplyStore::Clock::now();
+  const auto idle = store.open(now);
+  store.add(idle, "[1]", false, now);
+  const auto busy = store.open(now);
+  store.add(busy, "[1]", false, now + 30s);  // a new part keeps it
+  Answers waiting;
+  const auto asked = store.open(now);
+  store.take(asked, 0, waiting.next(), now);
   store.drop_expired(now + 59s);
-  EXPECT_FALSE(store.empty());
-  std::string part;
-  EXPECT_FALSE(store.take(early, 0, part, now + 60s));  // expired when asked for
-  ASSERT_TRUE(store.take(late, 0, part, now + 60s));
-  EXPECT_EQ(part, "[2]");
-  store.keep("[1,2]", {{3, 1}}, now);
-  store.drop_expired(now + 61s);
+  EXPECT_TRUE(waiting.seen.empty());
+  Answers answers;
+  store.take(idle, 0, answers.next(), now + 60s);  // expired when asked for
+  store.take(busy, 0, answers.next(), now + 60s);
+  EXPECT_EQ(answers.seen, (std::vector<std::string>{"err:bridge reply part not found", "ok:[1]+"}));
+  EXPECT_EQ(waiting.seen, (std::vector<std::string>{"err:bridge reply part not found"}));
+  store.drop_expired(now + 200s);
   EXPECT_TRUE(store.empty());
 }
 

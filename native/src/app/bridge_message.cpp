@@ -91,56 +91,9 @@ std::string ascii_json(std::string_view json) {
   return out;
 }
 
-std::vector<Span> split_json_array(std::string_view json, std::size_t part_size) {
-  if (json.size() <= part_size || json.size() < 2 || json.front() != '[') return {};
-  std::vector<Span> parts;
-  std::size_t start = 1;
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 1; i + 1 < json.size(); ++i) {
-    const char c = json[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    } else if (c == ',' && depth == 0 && i - start >= part_size) {
-      parts.push_back({start, i - start});
-      start = i + 1;
-    }
-  }
-  parts.push_back({start, json.size() - 1 - start});
-  if (parts.size() == 1) parts.clear();
-  return parts;
-}
-
-void write_ascii_json_array(std::string& out, std::string_view elements) {
-  const auto size = ascii_json_size(elements) + 2;
-  out.clear();
-  if (out.capacity() < size) {
-    out.reserve(size);
-    platform::advise_large_buffer(out.data(), out.capacity());
-  }
-  out.push_back('[');
-  append_ascii_json(out, elements);
-  out.push_back(']');
-}
-
-BridgeReply bridge_reply(commands::Answer answer, std::size_t part_size) {
-  if (!answer) return {"err", std::move(answer.error()), {}, {}};
-  auto parts = split_json_array(*answer, part_size);
-  if (parts.empty()) return {"ok", ascii_json(*answer), {}, {}};
-  std::string first;
-  write_ascii_json_array(first, std::string_view(*answer).substr(parts[0].offset, parts[0].size));
-  parts.erase(parts.begin());
-  return {"ok", std::move(first), std::move(*answer), std::move(parts)};
+BridgeReply bridge_reply(commands::Answer answer) {
+  if (!answer) return {"err", std::move(answer.error())};
+  return {"ok", ascii_json(*answer)};
 }
 
 std::optional<PartRequest> decode_part_request(std::string_view text) {
@@ -210,16 +163,17 @@ std::string bridge_script(std::string_view channel) {
     }
     return post(text).then((reply) => {
       if (!('rest' in reply)) return answer(reply);
-      // A long list comes as several arrays: the later ones are made and carried while the
-      // earlier ones are parsed.
-      const later = [];
-      for (let i = 0; i < reply.parts; i++) {
-        later.push(post('part ' + reply.rest + ' ' + i).then(answer, failure));
-      }
-      const list = answer(reply);
-      return NativePromise.all(later).then((parts) => {
-        return concat(list, parts);
-      });
+      // A long list comes as several arrays, made while the rows are still read: each is asked
+      // for before the one in hand is parsed, so that it is made and carried meanwhile.
+      const lists = [];
+      const follow = (index) => post('part ' + reply.rest + ' ' + index).then((part) => {
+        const next = part.more === true ? follow(index + 1) : null;
+        lists[lists.length] = answer(part);
+        return next;
+      }, failure);
+      const rest = follow(0);
+      const first = answer(reply);
+      return rest.then(() => concat(first, lists));
     }, failure);
   };
 

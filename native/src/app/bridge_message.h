@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
-#include <vector>
 
 #include "commands/call.h"
 #include "records/json_value.h"
@@ -21,38 +20,19 @@ struct BridgeMessage {
 // The error is a short description of what is malformed.
 tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view text);
 
-// A run of bytes of a text.
-struct Span {
-  std::size_t offset;
-  std::size_t size;
-};
-
 // What settles the page's promise: an object {ok: the result's JSON text} or {err: the error
-// text}, each member a string. The result crosses as the text the command wrote and is parsed
-// once in the page: copying it into a reply text first, or building the value natively, costs
-// more than the parse for a list of many megabytes.
-// A list longer than `part_size` bytes is cut into arrays of whole elements, each at least that
-// long but the last: the first is the reply's text; the others are made from `list` when the
-// page asks for them one by one (decode_part_request), so that the page parses one while the
-// next is made and carried. Every text is written by ascii_json.
+// text}, each member a string. The result crosses as the text the command wrote (ascii_json)
+// and is parsed once in the page: copying it into a reply text first, or building the value
+// natively, costs more than the parse for a list of many megabytes. A long list comes as the
+// reply's first part and later parts asked for one by one (decode_part_request), so that the
+// page parses one while the command still writes the next.
 struct BridgeReply {
   const char* key;  // "ok" or "err"
   std::string text;
-  std::string list;        // a long list's whole JSON text when later parts follow
-  std::vector<Span> rest;  // where the later parts' elements lie in `list`
 };
-BridgeReply bridge_reply(commands::Answer answer, std::size_t part_size);
+BridgeReply bridge_reply(commands::Answer answer);
 
-// Where the runs of whole elements of the JSON array `json` lie (brackets left out), each at
-// least `part_size` bytes long except the last; nothing when `json` is no array or would make
-// one run only. `json` must be valid JSON.
-std::vector<Span> split_json_array(std::string_view json, std::size_t part_size);
-
-// "[" + elements + "]", written by ascii_json into `out` in place of what it held; its memory
-// is kept, so a buffer used again is not fresh memory each time.
-void write_ascii_json_array(std::string& out, std::string_view elements);
-
-// The bridge script's request for part `index` of the parts kept under `token`: the text
+// The bridge script's request for part `index` of the list under `token`: the text
 // "part <token> <index>", which is never a JSON message.
 struct PartRequest {
   std::string token;

@@ -2,49 +2,62 @@
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "app/bridge_message.h"
 
 namespace quillnest::app {
 
-// The later parts of long lists, kept until the page's bridge asks for them. Each part is
-// handed out once, under a token only the caller learns; a result is dropped when its last part
-// is taken, when it expires, or when the page goes away (clear).
+// The later parts of long lists on their way to the page. The list's command hands them over
+// while it still reads the rest (add); the page's bridge asks for them one at a time, in order
+// (take), and a request that comes before its part waits for it. Each part is handed out once,
+// under a token only the caller learns; a list is dropped when its last part is taken, when it
+// fails, when nothing has happened to it for the lifetime, or when the page goes away (clear).
 // Not thread-safe: the shell uses it on the main thread only.
 class ReplyStore {
  public:
   using Clock = std::chrono::steady_clock;
+  // Settles one request for a part: key "ok" with the part's text and whether more parts
+  // follow, or "err" with the error text (and more false).
+  using Answer = std::function<void(const char* key, std::string_view text, bool more)>;
 
-  // A kept result expires `lifetime` after it was kept.
+  static constexpr std::string_view kNotFound = "bridge reply part not found";
+
   explicit ReplyStore(Clock::duration lifetime) : lifetime_(lifetime) {}
   ReplyStore(const ReplyStore&) = delete;
   ReplyStore& operator=(const ReplyStore&) = delete;
 
-  // Keeps the JSON array text `list` with the runs of its elements that make the parts
-  // (bridge_message.h) and returns the fresh token that names them: 32 hex digits (128 bits)
-  // from the system's cryptographic source.
-  std::string keep(std::string list, std::vector<Span> parts, Clock::time_point now);
+  // Starts a list whose parts are still to come; returns the fresh token that names it: 32 hex
+  // digits (128 bits) from the system's cryptographic source.
+  std::string open(Clock::time_point now);
 
-  // Writes part `index` kept under `token` into `out` as its own array
-  // (write_ascii_json_array); the part is no longer kept. False, `out` untouched, when the token
-  // is unknown or expired, or the part was taken already or never existed.
-  bool take(std::string_view token, std::size_t index, std::string& out, Clock::time_point now);
+  // The list's next part; `last` when no more follow. A list no longer kept drops it.
+  void add(std::string_view token, std::string part, bool last, Clock::time_point now);
 
-  // Drops every result that has expired by `now`.
+  // The list failed: the request waiting, or the next one, gets `error`, and the list is gone.
+  void fail(std::string_view token, std::string error, Clock::time_point now);
+
+  // Asks for part `index` (counted from 0) of the list under `token`: answered at once when the
+  // part is there, or when it comes. kNotFound when the token is unknown or expired, or the
+  // part was taken already, comes out of order, or never will exist.
+  void take(std::string_view token, std::size_t index, Answer answer, Clock::time_point now);
+
+  // Drops every list idle since its lifetime; a request waiting on one gets kNotFound.
   void drop_expired(Clock::time_point now);
+  // Drops everything; requests still waiting are dropped unanswered, as their page is gone.
   void clear() { kept_.clear(); }
   bool empty() const { return kept_.empty(); }
 
  private:
   struct Kept {
-    std::string list;
-    std::vector<std::optional<Span>> parts;  // nothing once taken
-    std::size_t left;                        // parts not taken yet
+    std::deque<std::string> parts;  // made and not taken yet, from part `next` on
+    std::size_t next = 0;           // the index of the next part to hand out
+    bool ended = false;             // the last part has been added
+    std::optional<std::string> error;
+    Answer waiting;  // the request for part `next`, made before it was there
     Clock::time_point expires;
   };
   Clock::duration lifetime_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <tl/expected.hpp>
@@ -14,11 +15,24 @@ using Answer = tl::expected<std::string, std::string>;
 // Accepts exactly one answer; it may be called from any thread.
 using Responder = std::function<void(Answer)>;
 
-// One call from the page: the command name as sent, its arguments and the way to answer.
+// Where a command whose result is a long JSON array may hand over its leading elements while it
+// is still reading the rest, so that the caller can carry and parse them meanwhile. Each run is
+// a JSON array of whole elements, of about `size` bytes; the calls come in order, from one
+// thread at a time, before the answer. A command that used it answers with the array of the
+// elements it has not handed over: the result is all the runs' elements, then the answer's. An
+// error answer voids the runs handed over.
+struct PartSink {
+  std::size_t size = 0;
+  std::function<void(std::string)> hand;
+};
+
+// One call from the page: the command name as sent, its arguments and the way to answer; the
+// sink is empty unless the caller takes long results in runs.
 struct Call {
   std::string name;
   records::Arguments args;
   Responder respond;
+  PartSink parts{};
 };
 
 }  // namespace quillnest::commands

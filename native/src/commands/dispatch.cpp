@@ -24,8 +24,8 @@ namespace {
 using records::Arguments;
 
 // Reads a command's arguments in its fixed order and runs its body. The first argument that
-// fails to read is the answer, and nothing after it runs.
-using Task = runtime::Task<Answer> (*)(platform::App&, const Arguments&);
+// fails to read is the answer, and nothing after it runs. Only the listing uses the call's sink.
+using Task = runtime::Task<Answer> (*)(platform::App&, const Arguments&, const PartSink&);
 
 struct Command {
   std::string_view name;
@@ -64,7 +64,7 @@ constexpr std::string_view kLanguage = "language";
 
 // A command whose only argument is the pool.
 template <std::string_view const& Name, runtime::Task<Answer> (*Body)(const db::DatabasePool&)>
-runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&) {
+runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&, const PartSink&) {
   auto pool = read_state(app, Name);
   if (!pool) co_return failure(std::move(pool));
   co_return co_await Body(*pool);
@@ -72,7 +72,8 @@ runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&) {
 
 // A command that takes the pool and then one argument read by `Read` under `Key`.
 template <std::string_view const& Name, std::string_view const& Key, auto Read, auto Body>
-runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& args) {
+runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& args,
+                                         const PartSink&) {
   auto pool = read_state(app, Name);
   if (!pool) co_return failure(std::move(pool));
   auto value = Read(Name, Key, args);
@@ -80,13 +81,22 @@ runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& ar
   co_return co_await Body(*pool, *value);
 }
 
-runtime::Task<Answer> run_open_external_url(platform::App& app, const Arguments& args) {
+runtime::Task<Answer> run_list_snippets(platform::App& app, const Arguments&,
+                                        const PartSink& parts) {
+  auto pool = read_state(app, kListSnippets);
+  if (!pool) co_return failure(std::move(pool));
+  co_return co_await list_snippets(*pool, parts);
+}
+
+runtime::Task<Answer> run_open_external_url(platform::App& app, const Arguments& args,
+                                            const PartSink&) {
   auto url = records::read_string_argument(kOpenExternalUrl, kUrl, args);
   if (!url) co_return failure(std::move(url));
   co_return open_external_url(app.url_opener(), *url);
 }
 
-runtime::Task<Answer> run_export_notes_as_html(platform::App& app, const Arguments& args) {
+runtime::Task<Answer> run_export_notes_as_html(platform::App& app, const Arguments& args,
+                                               const PartSink&) {
   // "app" comes from the shell and cannot fail; "state" and "language" follow it.
   auto pool = read_state(app, kExportNotesAsHtml);
   if (!pool) co_return failure(std::move(pool));
@@ -101,7 +111,7 @@ const std::array<Command, 10> kCommands{{
     {kListTags, run_with_state<kListTags, list_tags>},
     {kUpsertTag, run_with_state_and<kUpsertTag, kTag, records::read_tag_argument, upsert_tag>},
     {kListFolders, run_with_state<kListFolders, list_folders>},
-    {kListSnippets, run_with_state<kListSnippets, list_snippets>},
+    {kListSnippets, run_list_snippets},
     {kUpsertFolder,
      run_with_state_and<kUpsertFolder, kFolder, records::read_folder_argument, upsert_folder>},
     {kDeleteFolder,
@@ -116,10 +126,10 @@ const std::array<Command, 10> kCommands{{
 
 // A task must answer exactly once, so even an exception (out of memory, say) becomes the
 // call's error text instead of ending the process with the call still pending. The frame owns
-// the arguments for as long as the command runs.
-runtime::Task<Answer> run_guarded(Task run, platform::App& app, Arguments args) {
+// the arguments and the sink for as long as the command runs.
+runtime::Task<Answer> run_guarded(Task run, platform::App& app, Arguments args, PartSink parts) {
   try {
-    co_return co_await run(app, args);
+    co_return co_await run(app, args, parts);
   } catch (const std::exception& error) {
     co_return tl::unexpected(std::string(error.what()));
   }
@@ -132,7 +142,7 @@ bool dispatch_command(platform::App& app, Call& call) {
   auto found = std::find_if(kCommands.begin(), kCommands.end(),
                             [&](const Command& command) { return command.name == call.name; });
   if (found == kCommands.end()) return false;
-  runtime::global().spawn(run_guarded(found->run, app, std::move(call.args)),
+  runtime::global().spawn(run_guarded(found->run, app, std::move(call.args), std::move(call.parts)),
                           std::move(call.respond));
   return true;
 }

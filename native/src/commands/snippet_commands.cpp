@@ -43,8 +43,14 @@ db::Bind optional(const std::optional<T>& value) {
 
 }  // namespace
 
-runtime::Task<Answer> list_snippets(const db::DatabasePool& pool) {
-  auto json = co_await db::fetch_snippets_json(pool, kListSql);
+runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts) {
+  // Two statements: GCC 12 miscompiled one conditional expression with an await in each arm.
+  tl::expected<std::string, std::string> json;
+  if (parts.hand) {
+    json = co_await db::fetch_snippets_json(pool, kListSql, parts.size, parts.hand);
+  } else {
+    json = co_await db::fetch_snippets_json(pool, kListSql);
+  }
   if (!json) co_return failure(std::move(json));
   co_return std::move(*json);
 }

@@ -64,4 +64,30 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   co_return out;
 }
 
+runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
+                                                                          std::string_view sql,
+                                                                          std::size_t run_size,
+                                                                          const ListRuns& runs) {
+  // Each run starts in memory of its own: it is handed away whole, so nothing is copied.
+  const auto fresh = [run_size] {
+    std::string text;
+    text.reserve(run_size + run_size / 4);
+    text.push_back('[');
+    return text;
+  };
+  std::string out = fresh();
+  const RowVisitor write = [&](const StepRow& row) -> tl::expected<void, std::string> {
+    if (auto appended = append_snippet_row(out, row); !appended) return appended;
+    if (out.size() >= run_size) {
+      out.push_back(']');
+      runs(std::exchange(out, fresh()));
+    }
+    return {};
+  };
+  auto written = co_await pool.for_each_row(sql, write);
+  if (!written) co_return tl::unexpected(std::move(written.error()));
+  out.push_back(']');
+  co_return out;
+}
+
 }  // namespace quillnest::db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
@@ -16,5 +18,18 @@ namespace quillnest::db {
 // the task.
 runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
                                                                           std::string_view sql);
+
+// Receives a listing's leading elements in runs, each a JSON array text, while the rows step.
+using ListRuns = std::function<void(std::string)>;
+
+// As above, but each time the text written reaches `run_size` bytes it goes to `runs` as an
+// array of its own (on the connection's worker thread) and the listing starts a new one; the
+// result is the array of the elements after the last run. A row that cannot be read still
+// fails the whole list: the runs handed over before it are to be dropped. `sql` and `runs`
+// must outlive the task.
+runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
+                                                                          std::string_view sql,
+                                                                          std::size_t run_size,
+                                                                          const ListRuns& runs);
 
 }  // namespace quillnest::db

@@ -1,8 +1,11 @@
 #include "platform/gtk/bridge.h"
 
-#include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/bridge_message.h"
 #include "app/reply_store.h"
@@ -10,79 +13,140 @@
 namespace quillnest::platform::gtk {
 namespace {
 
-// Lists longer than this go in parts (app::bridge_reply). Measured with 100 000 notes (41 MiB):
-// parts of 0.5 to 1 MiB took about half the time of one reply, 4 MiB parts gained less, and
-// parts of 256 KiB lost again to the cost of each message.
+// Lists longer than this come in parts, handed over by the command while it reads the rest.
+// Measured with 100 000 notes (41 MiB): parts of 0.5 to 1 MiB took about half the time of one
+// reply, 4 MiB parts gained less, and parts of 256 KiB lost again to the cost of each message.
 constexpr std::size_t kPartSize = std::size_t{1} << 20;
 
-// A page promise waiting for its answer. Created and destroyed on the main thread only.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-  std::shared_ptr<ReplyChannel> replies;
-  app::BridgeReply answer;
-
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c, std::shared_ptr<ReplyChannel> channel)
-      : reply(webkit_script_message_reply_ref(r)),
-        context(JSC_CONTEXT(g_object_ref(c))),
-        replies(std::move(channel)) {}
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
+// A page promise waiting for its answer. Created, used and destroyed on the main thread only.
+class PagePromise {
+ public:
+  PagePromise(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~PagePromise() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
   }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
+  PagePromise(const PagePromise&) = delete;
+  PagePromise& operator=(const PagePromise&) = delete;
+
+  // Settles the promise with {key: text}, and `rest` (the token of the later parts) or `more`
+  // (whether another part follows this one) when given.
+  void settle(const char* key, std::string_view text, const std::string* rest = nullptr,
+              std::optional<bool> more = std::nullopt) {
+    JSCValue* value = jsc_value_new_object(context_, nullptr, nullptr);
+    set_string(value, key, text);
+    if (rest) set_string(value, "rest", *rest);
+    if (more) {
+      JSCValue* flag = jsc_value_new_boolean(context_, *more);
+      jsc_value_object_set_property(value, "more", flag);
+      g_object_unref(flag);
+    }
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  void set_string(JSCValue* object, const char* key, std::string_view source) {
+    // From bytes with their length: an error text may hold a NUL.
+    GBytes* bytes = g_bytes_new_static(source.data(), source.size());
+    JSCValue* text = jsc_value_new_string_from_bytes(context_, bytes);
+    g_bytes_unref(bytes);
+    jsc_value_object_set_property(object, key, text);
+    g_object_unref(text);
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
 };
 
-void set_string(JSCValue* object, const char* key, const std::string& source, JSCContext* context) {
-  // From bytes with their length: an error text may hold a NUL.
-  GBytes* bytes = g_bytes_new_static(source.data(), source.size());
-  JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
-  g_bytes_unref(bytes);
-  jsc_value_object_set_property(object, key, text);
-  g_object_unref(text);
-}
-
-gboolean deliver(gpointer data) {
-  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
-  JSCValue* value = jsc_value_new_object(pending->context, nullptr, nullptr);
-  set_string(value, pending->answer.key, pending->answer.text, pending->context);
-  if (!pending->answer.rest.empty()) {
-    const auto parts = static_cast<double>(pending->answer.rest.size());
-    set_string(
-        value, "rest",
-        pending->replies->keep(std::move(pending->answer.list), std::move(pending->answer.rest)),
-        pending->context);
-    JSCValue* count = jsc_value_new_number(pending->context, parts);
-    jsc_value_object_set_property(value, "parts", count);
-    g_object_unref(count);
+// One call's way back to the page. The command's parts and its answer come from worker threads;
+// they queue here in order and the main loop hands them on (always queued, never in place, so
+// nothing touches WebKit while the loop isn't running). The first to arrive settles the page's
+// call; when that is a part, the token of the later ones goes with it, and they wait in the
+// channel until the page asks for them.
+class Outgoing : public std::enable_shared_from_this<Outgoing> {
+ public:
+  Outgoing(std::unique_ptr<PagePromise> call, std::shared_ptr<ReplyChannel> replies)
+      : call_(std::move(call)), replies_(std::move(replies)) {}
+  // A call that was never answered lets go of its page promise on the main thread, the one
+  // thread that may touch WebKit, wherever its last answerer was dropped.
+  ~Outgoing() {
+    if (!call_) return;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer) { return G_SOURCE_REMOVE; }, call_.release(),
+        [](gpointer call) { delete static_cast<PagePromise*>(call); });
   }
-  webkit_script_message_reply_return_value(pending->reply, value);
-  g_object_unref(value);
-  return G_SOURCE_REMOVE;
-}
+  Outgoing(const Outgoing&) = delete;
+  Outgoing& operator=(const Outgoing&) = delete;
 
-// A later part of a long list, answered in place: this is the main thread, and the part's text
-// is made in memory used again from the part before.
+  // Any thread. Exactly one answer reaches the page: whatever follows the last is dropped.
+  void push(app::BridgeReply reply, bool last) {
+    std::lock_guard hold(lock_);
+    if (ended_) return;
+    ended_ = last;
+    queued_.push_back({std::move(reply), last});
+    if (scheduled_) return;
+    scheduled_ = true;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT, drain, new std::shared_ptr<Outgoing>(shared_from_this()),
+        [](gpointer self) { delete static_cast<std::shared_ptr<Outgoing>*>(self); });
+  }
+
+ private:
+  struct Queued {
+    app::BridgeReply reply;
+    bool last;
+  };
+
+  static gboolean drain(gpointer data) {
+    auto& self = **static_cast<std::shared_ptr<Outgoing>*>(data);
+    std::vector<Queued> queued;
+    {
+      std::lock_guard hold(self.lock_);
+      queued.swap(self.queued_);
+      self.scheduled_ = false;
+    }
+    for (auto& item : queued) self.hand_on(std::move(item));
+    return G_SOURCE_REMOVE;
+  }
+
+  void hand_on(Queued item) {
+    auto& [reply, last] = item;
+    if (call_) {
+      const std::unique_ptr<PagePromise> call = std::move(call_);
+      if (last) {
+        call->settle(reply.key, reply.text);
+      } else {
+        token_ = replies_->open();
+        call->settle(reply.key, reply.text, &token_);
+      }
+    } else if (reply.key == std::string_view("err")) {
+      replies_->fail(token_, std::move(reply.text));
+    } else {
+      replies_->add(token_, std::move(reply.text), last);
+    }
+  }
+
+  std::mutex lock_;
+  std::vector<Queued> queued_;  // guarded by lock_, as are the two flags
+  bool scheduled_ = false;
+  bool ended_ = false;
+  // Main thread only.
+  std::unique_ptr<PagePromise> call_;  // until the first answer or part settles it
+  std::string token_;
+  std::shared_ptr<ReplyChannel> replies_;
+};
+
+// A later part of a long list, answered as soon as it is there.
 void answer_part(WebKitScriptMessageReply* reply, JSCContext* context, ReplyChannel& replies,
                  const app::PartRequest& request) {
-  static const std::string kNotFound = "bridge reply part not found";
-  const std::string* part = replies.take(request.token, request.index);
-  JSCValue* value = jsc_value_new_object(context, nullptr, nullptr);
-  set_string(value, part ? "ok" : "err", part ? *part : kNotFound, context);
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
-}
-
-// Hands the reply to the main loop, where WebKit may be touched. Always queued (never run in
-// place), so an answer from a worker thread can't touch WebKit while the loop isn't running.
-void send(PendingReply* pending, app::BridgeReply reply) {
-  pending->answer = std::move(reply);
-  g_idle_add_full(G_PRIORITY_DEFAULT, deliver, pending, nullptr);
-}
-
-void send(PendingReply* pending, commands::Answer answer) {
-  send(pending, app::bridge_reply(std::move(answer), kPartSize));
+  auto promise = std::make_shared<PagePromise>(reply, context);
+  replies.take(request.token, request.index,
+               [promise](const char* key, std::string_view text, bool more) {
+                 promise->settle(key, text, nullptr, more);
+               });
 }
 
 struct BridgeData {
@@ -94,34 +158,31 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                     gpointer data) {
   const auto& bridge = *static_cast<const BridgeData*>(data);
   JSCContext* context = jsc_value_get_context(value);
-  if (!jsc_value_is_string(value)) {
-    send(new PendingReply(reply, context, bridge.replies),
-         tl::unexpected(std::string("malformed bridge message: not a string")));
-    return TRUE;
-  }
-  char* text = jsc_value_to_string(value);
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
   // The token came with the list's first part, through this channel only.
-  if (const auto part = app::decode_part_request(text)) {
+  if (const auto part = text ? app::decode_part_request(text) : std::nullopt) {
     g_free(text);
     answer_part(reply, context, *bridge.replies, *part);
     return TRUE;
   }
-  auto message = app::decode_bridge_message(text);
-  g_free(text);
-  auto* pending = new PendingReply(reply, context, bridge.replies);
-  if (!message) {
-    send(pending, tl::unexpected(std::move(message.error())));
+  auto outgoing =
+      std::make_shared<Outgoing>(std::make_unique<PagePromise>(reply, context), bridge.replies);
+  if (!text) {
+    outgoing->push({"err", "malformed bridge message: not a string"}, true);
     return TRUE;
   }
-
-  // Exactly one answer reaches the page: a second one finds the slot empty.
-  auto slot = std::make_shared<std::atomic<PendingReply*>>(pending);
-  (*bridge.handler)(commands::Call{std::move(message->name), std::move(message->args),
-                                   [slot](commands::Answer answer) {
-                                     if (PendingReply* waiting = slot->exchange(nullptr)) {
-                                       send(waiting, std::move(answer));
-                                     }
-                                   }});
+  auto message = app::decode_bridge_message(text);
+  g_free(text);
+  if (!message) {
+    outgoing->push({"err", std::move(message.error())}, true);
+    return TRUE;
+  }
+  (*bridge.handler)(commands::Call{
+      std::move(message->name), std::move(message->args),
+      [outgoing](commands::Answer answer) { outgoing->push(app::bridge_reply(std::move(answer)), true); },
+      commands::PartSink{kPartSize, [outgoing](std::string part) {
+                           outgoing->push(app::bridge_reply(std::move(part)), false);
+                         }}});
   return TRUE;
 }
 

@@ -11,14 +11,23 @@ ReplyChannel::~ReplyChannel() {
   if (sweep_) g_source_remove(sweep_);
 }
 
-std::string ReplyChannel::keep(std::string list, std::vector<app::Span> parts) {
-  auto token = store_.keep(std::move(list), std::move(parts), app::ReplyStore::Clock::now());
+std::string ReplyChannel::open() {
+  auto token = store_.open(app::ReplyStore::Clock::now());
   if (!sweep_) sweep_ = g_timeout_add_seconds(kSweepSeconds, on_sweep, this);
   return token;
 }
 
-const std::string* ReplyChannel::take(std::string_view token, std::size_t index) {
-  return store_.take(token, index, part_, app::ReplyStore::Clock::now()) ? &part_ : nullptr;
+void ReplyChannel::add(std::string_view token, std::string part, bool last) {
+  store_.add(token, std::move(part), last, app::ReplyStore::Clock::now());
+}
+
+void ReplyChannel::fail(std::string_view token, std::string error) {
+  store_.fail(token, std::move(error), app::ReplyStore::Clock::now());
+}
+
+void ReplyChannel::take(std::string_view token, std::size_t index,
+                        app::ReplyStore::Answer answer) {
+  store_.take(token, index, std::move(answer), app::ReplyStore::Clock::now());
 }
 
 void ReplyChannel::clear() { store_.clear(); }
