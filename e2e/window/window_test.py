@@ -363,6 +363,15 @@ class PageTest(unittest.TestCase):
             self.assertEqual(status, "ok")
             long = [snippet for snippet in listed if snippet["id"].startswith("long-")]
             self.assertEqual(long, notes[::-1])  # newest first, every field as stored
+            # A row that can't be read, listed after the first parts were sent, still fails the
+            # whole call, and the next call is answered.
+            with sqlite3.connect(self.home.database) as db:
+                db.execute("INSERT INTO snippets (id, content, tags, created_at, updated_at)"
+                           " VALUES ('long-bad', CAST(X'61FF62' AS TEXT), '', 1, 1)")
+            status, error = invoke(self.driver, "list_snippets")
+            self.assertEqual(status, "err")
+            self.assertIn("content", error)
+            self.assertEqual(invoke(self.driver, "list_folders")[0], "ok")
         finally:
             with sqlite3.connect(self.home.database) as db:
                 db.execute("DELETE FROM snippets WHERE id LIKE 'long-%'")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "db/pool.h"
 #include "db/row_mapping.h"
 #include "db/snippet_json.h"
+#include "records/json_value.h"
 #include "records/serialize.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
@@ -112,10 +114,11 @@ TEST_F(SnippetJsonTest, AnUnreadableRowGivesTheErrorOnly) {
 
 // Runs are arrays of whole elements, each at least the run size; their elements, then the
 // answer's, are the listing's elements in order.
+// Written in ASCII, they are the same JSON values.
 TEST_F(SnippetJsonTest, RunsJoinedAreTheWholeList) {
   for (int i = 0; i < 7; ++i) {
-    insert("'s" + std::to_string(i) + "', 'text " + std::string(i * 5, 'x') +
-           "', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, " + std::to_string(i));
+    insert("'s" + std::to_string(i) + "', 'text é日😀 " + std::string(i * 5, 'x') +
+           "', 'a,日', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, " + std::to_string(i));
   }
   const auto whole = listed(kList);
   ASSERT_TRUE(whole) << whole.error();
@@ -130,7 +133,12 @@ TEST_F(SnippetJsonTest, RunsJoinedAreTheWholeList) {
       elements += (elements.empty() ? "" : ",") + run.substr(1, run.size() - 2);
     }
     if (*rest != "[]") elements += (elements.empty() ? "" : ",") + rest->substr(1, rest->size() - 2);
-    EXPECT_EQ("[" + elements + "]", *whole);
+    const auto joined = "[" + elements + "]";
+    EXPECT_FALSE(std::any_of(joined.begin(), joined.end(), [](char c) { return c & 0x80; }));
+    EXPECT_NE(joined.find(R"(text \u00e9\u65e5\ud83d\ude00 )"), std::string::npos);
+    const auto values = records::parse_json(joined);
+    ASSERT_TRUE(values) << values.error();
+    EXPECT_EQ(records::write_json(*values), records::write_json(*records::parse_json(*whole)));
   }
   EXPECT_EQ(in_runs(kList, 1).first.size(), 7u);  // a run a row, and an empty answer
   EXPECT_EQ(in_runs(kList, 1).second, "[]");

@@ -57,6 +57,26 @@ TEST(AppendJsonString, InvalidUtf8BecomesReplacementCharacters) {
   for (const Case& c : cases) EXPECT_EQ(json_string(c.text), c.json);
 }
 
+// The ASCII form differs only where a character is not ASCII, which becomes a \u escape.
+TEST(AppendJsonString, AsciiFormEscapesEveryOtherCharacter) {
+  struct Case {
+    std::string_view text;
+    std::string_view json;
+  };
+  const Case cases[] = {
+      {"plain \"q\"\n\x7f", R"("plain \"q\"\n)" "\x7f\""},
+      {"é日本😀\u2028", R"("\u00e9\u65e5\u672c\ud83d\ude00\u2028")"},
+      {"a\xff"
+       "b\xE6\x97",
+       R"("a\ufffdb\ufffd")"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_json_string(out, c.text, true);
+    EXPECT_EQ(out, c.json) << c.text;
+  }
+}
+
 TEST(SerializeSnippets, WritesEveryKeyInDeclaredOrder) {
   EXPECT_EQ(serialize_snippets({}), "[]");
   const Snippet full{"s\"1",

@@ -103,26 +103,23 @@ TEST(ReplyStore, PartsComeInOrderEachOnceWaitingWhenEarly) {
   store.take(token, 0, answers.next(), now);  // there already
   store.take(token, 1, answers.next(), now);  // waits
   store.take(token, 1, answers.next(), now);  // asked twice: refused, the first still waits
-  store.take(token, 2, answers.next(), now);  // out of order
+  store.take(token, 1 + ReplyStore::kAhead, answers.next(), now);  // too far ahead
+  store.take(token, 2, answers.next(), now);  // waits too
   store.take(token.substr(1), 1, answers.next(), now);
   store.add(token, "[2]", false, now);
   store.add(token, "[3]", true, now);
-  store.take(token, 0, answers.next(), now);  // taken already
-  store.take(token, 2, answers.next(), now);
-  store.take(token, 3, answers.next(), now);  // the list is gone with its last part
-  const std::vector<std::string> expected{
-      "ok:[1]+", "err:bridge reply part not found", "err:bridge reply part not found",
-      "err:bridge reply part not found", "ok:[2]+", "err:bridge reply part not found",
-      "ok:[3]", "err:bridge reply part not found"};
-  EXPECT_EQ(answers.seen, expected);
+  store.take(token, 0, answers.next(), now);  // the list is gone with its last part
+  const std::string refused = "err:bridge reply part not found";
+  EXPECT_EQ(answers.seen, (std::vector<std::string>{"ok:[1]+", refused, refused, refused,
+                                                    "ok:[2]+", "ok:[3]", refused}));
 
-  // A last part that came before it was asked for ends the list just the same.
+  // What was asked for past the last part is refused once the list has ended.
   const auto short_list = store.open(now);
-  store.add(short_list, "[]", true, now);
   Answers last;
   store.take(short_list, 0, last.next(), now);
   store.take(short_list, 1, last.next(), now);
-  EXPECT_EQ(last.seen, (std::vector<std::string>{"ok:[]", "err:bridge reply part not found"}));
+  store.add(short_list, "[]", true, now);
+  EXPECT_EQ(last.seen, (std::vector<std::string>{"ok:[]", refused}));
 
   store.clear();
   EXPECT_TRUE(store.empty());

@@ -1,8 +1,10 @@
 #include "app/bridge_message.h"
 
+#include <algorithm>
 #include <charconv>
 #include <variant>
 
+#include "app/reply_store.h"
 #include "platform/large_buffer.h"
 #include "records/base64.h"
 
@@ -93,6 +95,9 @@ std::string ascii_json(std::string_view json) {
 
 BridgeReply bridge_reply(commands::Answer answer) {
   if (!answer) return {"err", std::move(answer.error())};
+  // A list's parts come written in ASCII already.
+  const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  if (std::none_of(answer->begin(), answer->end(), high)) return {"ok", std::move(*answer)};
   return {"ok", ascii_json(*answer)};
 }
 
@@ -119,6 +124,9 @@ std::string bridge_script(std::string_view channel) {
   const handler = window.webkit.messageHandlers[')js";
   script += channel;
   script += R"js('];
+  const ahead = )js";
+  script += std::to_string(ReplyStore::kAhead);
+  script += R"js(;
   const post = handler.postMessage.bind(handler);
   const stringify = JSON.stringify;
   const parse = JSON.parse;
@@ -163,17 +171,40 @@ std::string bridge_script(std::string_view channel) {
     }
     return post(text).then((reply) => {
       if (!('rest' in reply)) return answer(reply);
-      // A long list comes as several arrays, made while the rows are still read: each is asked
-      // for before the one in hand is parsed, so that it is made and carried meanwhile.
-      const lists = [];
-      const follow = (index) => post('part ' + reply.rest + ' ' + index).then((part) => {
-        const next = part.more === true ? follow(index + 1) : null;
-        lists[lists.length] = answer(part);
-        return next;
-      }, failure);
-      const rest = follow(0);
-      const first = answer(reply);
-      return rest.then(() => concat(first, lists));
+      return new NativePromise((resolve, reject) => {
+        // A long list comes as several arrays, made while the rows are still read. Several are
+        // asked for at a time, so that they are made and carried while the page parses one;
+        // they come in order, and what was asked for past the last one is refused and ignored.
+        const lists = [];
+        let ended = false;
+        const end = (error) => {
+          if (!ended) reject(error);
+          ended = true;
+        };
+        const ask = (index) => {
+          post('part ' + reply.rest + ' ' + index).then((part) => {
+            if (ended) return;
+            try {
+              const more = part.more === true;
+              if (more) ask(index + ahead);
+              lists[index] = answer(part);
+              if (more) return;
+              ended = true;
+              resolve(concat(first, lists));
+            } catch (error) {
+              end(error);
+            }
+          }, (error) => {
+            try {
+              failure(error);
+            } catch (text) {
+              end(text);
+            }
+          });
+        };
+        for (let index = 0; index < ahead; index++) ask(index);
+        const first = answer(reply);
+      });
     }, failure);
   };
 

@@ -28,73 +28,84 @@ std::string ReplyStore::open(Clock::time_point now) {
   return token;
 }
 
-// An answer is called only after its list has been updated or erased, so that it finds the
-// store in order whatever it does.
 void ReplyStore::add(std::string_view token, std::string part, bool last, Clock::time_point now) {
   drop_expired(now);
   const auto found = kept_.find(token);
   if (found == kept_.end()) return;
-  auto& kept = found->second;
-  kept.expires = now + lifetime_;
-  if (!kept.waiting) {
-    kept.parts.push_back(std::move(part));
-    kept.ended = last;
-    return;
-  }
-  Answer waiting = std::exchange(kept.waiting, nullptr);
-  ++kept.next;
-  if (last) kept_.erase(found);
-  waiting("ok", part, !last);
+  found->second.expires = now + lifetime_;
+  found->second.parts.push_back(std::move(part));
+  found->second.ended = last;
+  hand_out(found);
 }
 
 void ReplyStore::fail(std::string_view token, std::string error, Clock::time_point now) {
   drop_expired(now);
   const auto found = kept_.find(token);
   if (found == kept_.end()) return;
-  auto& kept = found->second;
-  if (!kept.waiting) {
-    kept.expires = now + lifetime_;
-    kept.error = std::move(error);
-    return;
-  }
-  Answer waiting = std::move(kept.waiting);
-  kept_.erase(found);
-  waiting("err", error, false);
+  found->second.expires = now + lifetime_;
+  found->second.error = std::move(error);
+  hand_out(found);
 }
 
 void ReplyStore::take(std::string_view token, std::size_t index, Answer answer,
                       Clock::time_point now) {
   drop_expired(now);
   const auto found = kept_.find(token);
-  if (found == kept_.end() || index != found->second.next || found->second.waiting) {
+  if (found == kept_.end() || index < found->second.next ||
+      index >= found->second.next + kAhead || found->second.waiting.contains(index)) {
     answer("err", kNotFound, false);
     return;
   }
+  found->second.expires = now + lifetime_;
+  found->second.waiting.emplace(index, std::move(answer));
+  hand_out(found);
+}
+
+// The answers are called only after the list has been updated or erased, so that they find the
+// store in order whatever they do.
+void ReplyStore::hand_out(std::map<std::string, Kept, std::less<>>::iterator found) {
+  struct Due {
+    Answer answer;
+    const char* key;
+    std::string text;
+    bool more;
+  };
+  std::vector<Due> due;
   auto& kept = found->second;
-  kept.expires = now + lifetime_;
-  if (!kept.parts.empty()) {
-    std::string part = std::move(kept.parts.front());
-    kept.parts.pop_front();
-    ++kept.next;
-    const bool more = !kept.ended || !kept.parts.empty() || kept.error;
-    if (!more) kept_.erase(found);
-    answer("ok", part, more);
-  } else if (kept.error) {
-    std::string error = std::move(*kept.error);
-    kept_.erase(found);
-    answer("err", error, false);
-  } else if (kept.ended) {
-    answer("err", kNotFound, false);
-  } else {
-    kept.waiting = std::move(answer);
+  bool done = false;
+  for (auto asked = kept.waiting.find(kept.next); asked != kept.waiting.end() && !done;
+       asked = kept.waiting.find(kept.next)) {
+    if (!kept.parts.empty()) {
+      std::string part = std::move(kept.parts.front());
+      kept.parts.pop_front();
+      ++kept.next;
+      const bool more = !kept.ended || !kept.parts.empty() || kept.error;
+      due.push_back({std::move(asked->second), "ok", std::move(part), more});
+      done = !more;
+    } else if (kept.error) {
+      due.push_back({std::move(asked->second), "err", std::move(*kept.error), false});
+      done = true;
+    } else {
+      break;  // not made yet
+    }
+    kept.waiting.erase(asked);
   }
+  done = done || (kept.ended && kept.parts.empty());
+  if (done) {
+    // Whatever else was asked for will never exist.
+    for (auto& [index, answer] : kept.waiting) {
+      due.push_back({std::move(answer), "err", std::string(kNotFound), false});
+    }
+    kept_.erase(found);
+  }
+  for (auto& [answer, key, text, more] : due) answer(key, text, more);
 }
 
 void ReplyStore::drop_expired(Clock::time_point now) {
   std::vector<Answer> waiting;
   std::erase_if(kept_, [&](auto& entry) {
     if (entry.second.expires > now) return false;
-    if (entry.second.waiting) waiting.push_back(std::move(entry.second.waiting));
+    for (auto& [index, answer] : entry.second.waiting) waiting.push_back(std::move(answer));
     return true;
   });
   for (auto& answer : waiting) answer("err", kNotFound, false);

@@ -12,8 +12,9 @@
 namespace quillnest::app {
 
 // The later parts of long lists on their way to the page. The list's command hands them over
-// while it still reads the rest (add); the page's bridge asks for them one at a time, in order
-// (take), and a request that comes before its part waits for it. Each part is handed out once,
+// while it still reads the rest (add); the page's bridge asks for them by index, up to
+// kAhead at a time (take), and a request that comes before its part waits for it. Parts are
+// handed out in order. Each part is handed out once,
 // under a token only the caller learns; a list is dropped when its last part is taken, when it
 // fails, when nothing has happened to it for the lifetime, or when the page goes away (clear).
 // Not thread-safe: the shell uses it on the main thread only.
@@ -25,6 +26,8 @@ class ReplyStore {
   using Answer = std::function<void(const char* key, std::string_view text, bool more)>;
 
   static constexpr std::string_view kNotFound = "bridge reply part not found";
+  // How many parts may be asked for at once: while the page parses one, the next are carried.
+  static constexpr std::size_t kAhead = 2;
 
   explicit ReplyStore(Clock::duration lifetime) : lifetime_(lifetime) {}
   ReplyStore(const ReplyStore&) = delete;
@@ -41,8 +44,9 @@ class ReplyStore {
   void fail(std::string_view token, std::string error, Clock::time_point now);
 
   // Asks for part `index` (counted from 0) of the list under `token`: answered at once when the
-  // part is there, or when it comes. kNotFound when the token is unknown or expired, or the
-  // part was taken already, comes out of order, or never will exist.
+  // part is there, or when it comes. kNotFound when the token is unknown or expired, the part
+  // was taken or asked for already, is kAhead or more past the next one, or will never exist
+  // (answered once the list has ended).
   void take(std::string_view token, std::size_t index, Answer answer, Clock::time_point now);
 
   // Drops every list idle since its lifetime; a request waiting on one gets kNotFound.
@@ -57,9 +61,12 @@ class ReplyStore {
     std::size_t next = 0;           // the index of the next part to hand out
     bool ended = false;             // the last part has been added
     std::optional<std::string> error;
-    Answer waiting;  // the request for part `next`, made before it was there
+    std::map<std::size_t, Answer> waiting;  // requests made before their parts were there
     Clock::time_point expires;
   };
+  // Answers what can be answered of the list `found` and drops it once it is done.
+  void hand_out(std::map<std::string, Kept, std::less<>>::iterator found);
+
   Clock::duration lifetime_;
   std::map<std::string, Kept, std::less<>> kept_;  // by token
 };

@@ -10,13 +10,14 @@
 namespace quillnest::db {
 namespace {
 
-tl::expected<void, std::string> append_snippet_row(std::string& out, const StepRow& row) {
+tl::expected<void, std::string> append_snippet_row(std::string& out, const StepRow& row,
+                                                   bool ascii = false) {
   records::SnippetView s;
   ColumnReader<StepRow> read(row);
   read_snippet_columns(read, s);
   if (auto& error = read.error()) return tl::unexpected(std::move(*error));
   if (out.back() != '[') out.push_back(',');
-  records::append_snippet_json(out, s);
+  records::append_snippet_json(out, s, ascii);
   return {};
 }
 
@@ -77,7 +78,7 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   };
   std::string out = fresh();
   const RowVisitor write = [&](const StepRow& row) -> tl::expected<void, std::string> {
-    if (auto appended = append_snippet_row(out, row); !appended) return appended;
+    if (auto appended = append_snippet_row(out, row, true); !appended) return appended;
     if (out.size() >= run_size) {
       out.push_back(']');
       runs(std::exchange(out, fresh()));

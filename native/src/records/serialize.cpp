@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 #include "records/utf8.h"
@@ -19,6 +20,13 @@ constexpr std::array<bool, 256> kSpecial = [] {
   for (std::size_t b = 0; b < 256; ++b) special[b] = b < 0x20 || b == '"' || b == '\\' || b >= 0x80;
   return special;
 }();
+
+void append_unit_escape(std::string& out, std::uint32_t unit) {
+  constexpr char kHex[] = "0123456789abcdef";
+  const char escape[] = {'\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF],
+                         kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+  out.append(escape, sizeof escape);
+}
 
 void append_escape(std::string& out, unsigned char byte) {
   switch (byte) {
@@ -43,12 +51,25 @@ void append_escape(std::string& out, unsigned char byte) {
     case '\r':
       out.append("\\r");
       return;
-    default: {
-      constexpr char kHex[] = "0123456789abcdef";
-      const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-      out.append(escape, sizeof escape);
-    }
+    default:
+      append_unit_escape(out, byte);
   }
+}
+
+// One well-formed UTF-8 sequence of 2 to 4 bytes as a \u escape, or a pair above U+FFFF.
+void append_code_point_escape(std::string& out, std::string_view sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  std::uint32_t point = lead & (0x7F >> sequence.size());
+  for (std::size_t k = 1; k < sequence.size(); ++k) {
+    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+  }
+  if (point < 0x10000) {
+    append_unit_escape(out, point);
+    return;
+  }
+  point -= 0x10000;
+  append_unit_escape(out, 0xD800 + (point >> 10));
+  append_unit_escape(out, 0xDC00 + (point & 0x3FF));
 }
 
 template <class Integer>
@@ -60,9 +81,10 @@ void append_integer(std::string& out, Integer value) {
 
 void append_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
 
-void append_optional(std::string& out, const std::optional<std::string_view>& text) {
+void append_optional(std::string& out, const std::optional<std::string_view>& text,
+                     bool ascii = false) {
   if (text) {
-    append_json_string(out, *text);
+    append_json_string(out, *text, ascii);
   } else {
     out.append("null");
   }
@@ -100,7 +122,7 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
 
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text, bool ascii) {
   out.push_back('"');
   std::size_t run = 0;  // start of the plain bytes not yet copied
   std::size_t i = 0;
@@ -112,13 +134,17 @@ void append_json_string(std::string& out, std::string_view text) {
     }
     if (byte >= 0x80) {
       const Utf8Step step = next_utf8(text, i);
-      if (step.valid) {
+      if (step.valid && !ascii) {
         i += step.length;
         continue;
       }
-      // Text that is not UTF-8 (a file path, say) is still written, with U+FFFD in its place.
       out.append(text.data() + run, i - run);
-      out.append("\xEF\xBF\xBD");
+      if (!step.valid) {
+        // Text that is not UTF-8 (a file path, say) is still written, with U+FFFD in its place.
+        out.append(ascii ? "\\ufffd" : "\xEF\xBF\xBD");
+      } else {
+        append_code_point_escape(out, text.substr(i, step.length));
+      }
       i += step.length;
       run = i;
       continue;
@@ -131,15 +157,15 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void append_snippet_json(std::string& out, const SnippetView& s) {
+void append_snippet_json(std::string& out, const SnippetView& s, bool ascii) {
   out.append("{\"id\":");
-  append_json_string(out, s.id);
+  append_json_string(out, s.id, ascii);
   out.append(",\"content\":");
-  append_json_string(out, s.content);
+  append_json_string(out, s.content, ascii);
   out.append(",\"tags\":");
-  append_json_string(out, s.tags);
+  append_json_string(out, s.tags, ascii);
   out.append(",\"folder_id\":");
-  append_optional(out, s.folder_id);
+  append_optional(out, s.folder_id, ascii);
   out.append(",\"is_pinned\":");
   append_bool(out, s.is_pinned);
   out.append(",\"is_favorite\":");

@@ -19,8 +19,9 @@ std::string serialize_folders(const std::vector<Folder>& folders);
 std::string serialize_tags(const std::vector<Tag>& tags);
 std::string serialize_export_result(const ExportResult& result);
 
-// Appends `text` as a JSON string with the writers' escapes.
-void append_json_string(std::string& out, std::string_view text);
+// Appends `text` as a JSON string with the writers' escapes; with `ascii`, every non-ASCII
+// character as a \u escape too (a pair above U+FFFF), as a web view carries such text fastest.
+void append_json_string(std::string& out, std::string_view text, bool ascii = false);
 
 // A snippet's fields as views into texts someone else owns, so that a writer can go from stored
 // rows to JSON without building records first.
@@ -40,8 +41,9 @@ struct SnippetView {
   std::int64_t updated_at = 0;
 };
 
-// Appends one snippet object, exactly as serialize_snippets writes each element.
-void append_snippet_json(std::string& out, const SnippetView& snippet);
+// Appends one snippet object, exactly as serialize_snippets writes each element; with `ascii`,
+// its texts as append_json_string writes them in that form.
+void append_snippet_json(std::string& out, const SnippetView& snippet, bool ascii = false);
 
 // Bytes serialize_snippets writes for one snippet beyond its texts and their escapes: keys,
 // punctuation and numbers at most.
