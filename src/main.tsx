@@ -1,4 +1,4 @@
-import { StrictMode } from "react";
+import { StrictMode, startTransition } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import { I18nProvider, loadDictionary, loadLanguage } from "./i18n";
@@ -6,14 +6,19 @@ import { AppSettingsProvider } from "./settings";
 import "./styles.css";
 
 function renderPage() {
-  createRoot(document.getElementById("root")!).render(
-    <StrictMode>
-      <I18nProvider>
-        <AppSettingsProvider>
-          <App />
-        </AppSettingsProvider>
-      </I18nProvider>
-    </StrictMode>,
+  const root = createRoot(document.getElementById("root")!);
+  // As a transition, the first render yields to the page every few milliseconds instead of
+  // holding it until the whole frame is made.
+  startTransition(() =>
+    root.render(
+      <StrictMode>
+        <I18nProvider>
+          <AppSettingsProvider>
+            <App />
+          </AppSettingsProvider>
+        </I18nProvider>
+      </StrictMode>,
+    ),
   );
 }
 

@@ -27,8 +27,10 @@ interface Shown<T> {
   requestedAt: number;
 }
 
-/** What one slice may take to render and commit, in milliseconds. */
+/** What one slice should take to render and commit, in milliseconds. */
 const sliceBudgetMs = 16;
+/** What one slice may take at most to render and commit, however long the list, in milliseconds. */
+const sliceCeilingMs = 50;
 
 /**
  * The part of `items` to render now, in their order. When `items` changes, everything already
@@ -78,12 +80,18 @@ export function useIncrementalList<T>(
       startTransition(() =>
         setState((previous) => {
           if (previous.items !== items) return previous;
-          const next = rendered === 0 ? previous.slice : (previous.slice * sliceBudgetMs) / Math.max(1, rendered);
+          const perMs = previous.slice / Math.max(1, rendered);
+          const next = rendered === 0 ? previous.slice : perMs * sliceBudgetMs;
           // Every slice also re-renders the rows already there, a cost that grows with the list:
           // slices grow with it, so that a long list does not take a slice per handful of rows,
-          // but never past what the web view makes in about a tenth of a second.
+          // but never past what the web view makes in about a tenth of a second, nor past what
+          // takes longer than sliceCeilingMs to render and commit (the web view's own layout and
+          // paint of the new rows come on top).
           const floor = Math.max(20, previous.shown.length / 25);
-          const size = Math.round(Math.min(previous.slice * 2, 1500, Math.max(previous.slice / 2, next, floor)));
+          const ceiling = rendered === 0 ? 1500 : perMs * sliceCeilingMs;
+          const size = Math.round(
+            Math.max(20, Math.min(previous.slice * 2, 1500, ceiling, Math.max(previous.slice / 2, next, floor))),
+          );
           return { ...take(items, previous, keyOf, previous.slice, size, removals, cover), requestedAt };
         }),
       );
