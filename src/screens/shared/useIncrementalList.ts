@@ -30,7 +30,7 @@ interface Shown<T> {
 /** What one slice should take to render and commit, in milliseconds. */
 const sliceBudgetMs = 16;
 /** What one slice may take at most to render and commit, however long the list, in milliseconds. */
-const sliceCeilingMs = 50;
+const sliceCeilingMs = 35;
 
 /**
  * The part of `items` to render now, in their order. When `items` changes, everything already
