@@ -132,7 +132,8 @@ TEST_F(SnippetJsonTest, RunsJoinedAreTheWholeList) {
       ASSERT_TRUE(run.starts_with("[{") && run.ends_with("}]")) << run;
       elements += (elements.empty() ? "" : ",") + run.substr(1, run.size() - 2);
     }
-    if (*rest != "[]") elements += (elements.empty() ? "" : ",") + rest->substr(1, rest->size() - 2);
+    if (*rest != "[]")
+      elements += (elements.empty() ? "" : ",") + rest->substr(1, rest->size() - 2);
     const auto joined = "[" + elements + "]";
     EXPECT_FALSE(std::any_of(joined.begin(), joined.end(), [](char c) { return c & 0x80; }));
     EXPECT_NE(joined.find(R"(text \u00e9\u65e5\ud83d\ude00 )"), std::string::npos);

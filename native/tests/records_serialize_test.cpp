@@ -64,7 +64,8 @@ TEST(AppendJsonString, AsciiFormEscapesEveryOtherCharacter) {
     std::string_view json;
   };
   const Case cases[] = {
-      {"plain \"q\"\n\x7f", R"("plain \"q\"\n)" "\x7f\""},
+      {"plain \"q\"\n\x7f", R"("plain \"q\"\n)"
+                            "\x7f\""},
       {"é日本😀\u2028", R"("\u00e9\u65e5\u672c\ud83d\ude00\u2028")"},
       {"a\xff"
        "b\xE6\x97",

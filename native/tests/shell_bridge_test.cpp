@@ -2,8 +2,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "app/bridge_message.h"
 #include "app/reply_store.h"
@@ -60,8 +60,7 @@ TEST(BridgeReply, OkAndErrForms) {
 
 // Non-ASCII characters become \u escapes (pairs above U+FFFF); everything else is kept.
 TEST(BridgeReply, OkTextIsAsciiJson) {
-  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])")).text.c_str(),
-               R"(["\"a\u0001"])");
+  EXPECT_STREQ(bridge_reply(std::string(R"(["\"a\u0001"])")).text.c_str(), R"(["\"a\u0001"])");
   EXPECT_EQ(ascii_json(R"(["é/日本😀","x"])"), R"(["\u00e9/\u65e5\u672c\ud83d\ude00","x"])");
   EXPECT_EQ(ascii_json(""), "");
 }
@@ -104,14 +103,14 @@ TEST(ReplyStore, PartsComeInOrderEachOnceWaitingWhenEarly) {
   store.take(token, 1, answers.next(), now);  // waits
   store.take(token, 1, answers.next(), now);  // asked twice: refused, the first still waits
   store.take(token, 1 + ReplyStore::kAhead, answers.next(), now);  // too far ahead
-  store.take(token, 2, answers.next(), now);  // waits too
+  store.take(token, 2, answers.next(), now);                       // waits too
   store.take(token.substr(1), 1, answers.next(), now);
   store.add(token, "[2]", false, now);
   store.add(token, "[3]", true, now);
   store.take(token, 0, answers.next(), now);  // the list is gone with its last part
   const std::string refused = "err:bridge reply part not found";
-  EXPECT_EQ(answers.seen, (std::vector<std::string>{"ok:[1]+", refused, refused, refused,
-                                                    "ok:[2]+", "ok:[3]", refused}));
+  EXPECT_EQ(answers.seen, (std::vector<std::string>{"ok:[1]+", refused, refused, refused, "ok:[2]+",
+                                                    "ok:[3]", refused}));
 
   // What was asked for past the last part is refused once the list has ended.
   const auto short_list = store.open(now);

@@ -1,8 +1,8 @@
 #include "app/reply_store.h"
 
 #include <random>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace quillnest::app {
 
@@ -51,8 +51,8 @@ void ReplyStore::take(std::string_view token, std::size_t index, Answer answer,
                       Clock::time_point now) {
   drop_expired(now);
   const auto found = kept_.find(token);
-  if (found == kept_.end() || index < found->second.next ||
-      index >= found->second.next + kAhead || found->second.waiting.contains(index)) {
+  if (found == kept_.end() || index < found->second.next || index >= found->second.next + kAhead ||
+      found->second.waiting.contains(index)) {
     answer("err", kNotFound, false);
     return;
   }

@@ -25,9 +25,9 @@ using ListRuns = std::function<void(std::string)>;
 // As above, but each time the text written reaches `run_size` bytes it goes to `runs` as an
 // array of its own (on the connection's worker thread) and the listing starts a new one; the
 // result is the array of the elements after the last run. Runs and result are in ASCII, every
-// other character as a \u escape (records::append_json_string): they go to a web view. A row that cannot be read still
-// fails the whole list: the runs handed over before it are to be dropped. `sql` and `runs`
-// must outlive the task.
+// other character as a \u escape (records::append_json_string): they go to a web view. A row that
+// cannot be read still fails the whole list: the runs handed over before it are to be dropped.
+// `sql` and `runs` must outlive the task.
 runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
                                                                           std::string_view sql,
                                                                           std::size_t run_size,

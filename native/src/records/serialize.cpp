@@ -23,8 +23,12 @@ constexpr std::array<bool, 256> kSpecial = [] {
 
 void append_unit_escape(std::string& out, std::uint32_t unit) {
   constexpr char kHex[] = "0123456789abcdef";
-  const char escape[] = {'\\', 'u', kHex[unit >> 12], kHex[(unit >> 8) & 0xF],
-                         kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+  const char escape[] = {'\\',
+                         'u',
+                         kHex[unit >> 12],
+                         kHex[(unit >> 8) & 0xF],
+                         kHex[(unit >> 4) & 0xF],
+                         kHex[unit & 0xF]};
   out.append(escape, sizeof escape);
 }
 

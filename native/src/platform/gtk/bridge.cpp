@@ -22,7 +22,8 @@ constexpr std::size_t kPartSize = std::size_t{1} << 20;
 class PagePromise {
  public:
   PagePromise(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PagePromise() {
     webkit_script_message_reply_unref(reply_);
     g_object_unref(context_);
@@ -74,8 +75,7 @@ class Outgoing : public std::enable_shared_from_this<Outgoing> {
   ~Outgoing() {
     if (!call_) return;
     g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer) { return G_SOURCE_REMOVE; }, call_.release(),
+        G_PRIORITY_DEFAULT, [](gpointer) { return G_SOURCE_REMOVE; }, call_.release(),
         [](gpointer call) { delete static_cast<PagePromise*>(call); });
   }
   Outgoing(const Outgoing&) = delete;
@@ -89,9 +89,8 @@ class Outgoing : public std::enable_shared_from_this<Outgoing> {
     queued_.push_back({std::move(reply), last});
     if (scheduled_) return;
     scheduled_ = true;
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT, drain, new std::shared_ptr<Outgoing>(shared_from_this()),
-        [](gpointer self) { delete static_cast<std::shared_ptr<Outgoing>*>(self); });
+    g_idle_add_full(G_PRIORITY_DEFAULT, drain, new std::shared_ptr<Outgoing>(shared_from_this()),
+                    [](gpointer self) { delete static_cast<std::shared_ptr<Outgoing>*>(self); });
   }
 
  private:
@@ -177,12 +176,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     outgoing->push({"err", std::move(message.error())}, true);
     return TRUE;
   }
-  (*bridge.handler)(commands::Call{
-      std::move(message->name), std::move(message->args),
-      [outgoing](commands::Answer answer) { outgoing->push(app::bridge_reply(std::move(answer)), true); },
-      commands::PartSink{kPartSize, [outgoing](std::string part) {
-                           outgoing->push(app::bridge_reply(std::move(part)), false);
-                         }}});
+  (*bridge.handler)(
+      commands::Call{std::move(message->name), std::move(message->args),
+                     [outgoing](commands::Answer answer) {
+                       outgoing->push(app::bridge_reply(std::move(answer)), true);
+                     },
+                     commands::PartSink{kPartSize, [outgoing](std::string part) {
+                                          outgoing->push(app::bridge_reply(std::move(part)), false);
+                                        }}});
   return TRUE;
 }
 

@@ -25,8 +25,7 @@ void ReplyChannel::fail(std::string_view token, std::string error) {
   store_.fail(token, std::move(error), app::ReplyStore::Clock::now());
 }
 
-void ReplyChannel::take(std::string_view token, std::size_t index,
-                        app::ReplyStore::Answer answer) {
+void ReplyChannel::take(std::string_view token, std::size_t index, app::ReplyStore::Answer answer) {
   store_.take(token, index, std::move(answer), app::ReplyStore::Clock::now());
 }
 
