@@ -24,8 +24,9 @@ tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view 
 // text}, each member a string. The result crosses as the text the command wrote (ascii_json)
 // and is parsed once in the page: copying it into a reply text first, or building the value
 // natively, costs more than the parse for a list of many megabytes. A long list comes as the
-// reply's first part and later parts asked for one by one (decode_part_request), so that the
-// page parses one while the command still writes the next.
+// reply's first part and later parts asked for by index (decode_part_request, ReplyStore), so
+// that the page parses one while the command still writes the next. Text already in ASCII, as
+// a list's parts are, goes as it is.
 struct BridgeReply {
   const char* key;  // "ok" or "err"
   std::string text;
