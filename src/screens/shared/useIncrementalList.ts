@@ -5,7 +5,10 @@ export interface IncrementalListOptions {
   firstSlice?: number;
   /** New items added by the first later slice; the size then follows how long slices take. */
   slice?: number;
-  /** Items that have left the list taken out per slice, the first (topmost) at once. */
+  /**
+   * Items that have left the list taken out at once (the topmost); later slices take out more
+   * when they prove fast.
+   */
   removals?: number;
   /**
    * Items that have left the list stay for a later slice only below this many listed items: more
@@ -23,6 +26,8 @@ interface Shown<T> {
   prefix: number;
   /** How many new items the next slice adds. */
   slice: number;
+  /** How many items that left the next slice takes out. */
+  removals: number;
   /** When the slice that made this state was asked for (0: not a slice). */
   requestedAt: number;
 }
@@ -31,6 +36,8 @@ interface Shown<T> {
 const sliceBudgetMs = 16;
 /** What one slice may take at most to render and commit, however long the list, in milliseconds. */
 const sliceCeilingMs = 35;
+/** The most items that left the list one slice takes out. */
+const maxRemovals = 3000;
 
 /**
  * The part of `items` to render now, in their order. When `items` changes, everything already
@@ -92,7 +99,14 @@ export function useIncrementalList<T>(
           const size = Math.round(
             Math.max(20, Math.min(previous.slice * 2, 1500, ceiling, Math.max(previous.slice / 2, next, floor))),
           );
-          return { ...take(items, previous, keyOf, previous.slice, size, removals, cover), requestedAt };
+          // Taking cards out costs the web view about as much again after the commit, so the
+          // count grows only up to what the ceiling allows, and never drops below the first.
+          // While items that left stay, a key that narrows the list again must take out at once
+          // all of them above the first listed ones: the fewer are left, the shorter that is.
+          const out = Math.round(
+            Math.min(maxRemovals, Math.max(removals, rendered === 0 ? 0 : (previous.removals * sliceCeilingMs) / rendered)),
+          );
+          return { ...take(items, previous, keyOf, previous.slice, size, out, cover), requestedAt };
         }),
       );
     };
@@ -127,10 +141,10 @@ function take<T>(
   if (previous && previous.items === items && previous.prefix === previous.shown.length) {
     // Only a prefix was shown: the next slice extends it.
     const prefix = Math.min(items.length, previous.prefix + allowance);
-    return finish(items, items.slice(0, prefix), prefix, slice, false);
+    return finish(items, items.slice(0, prefix), prefix, slice, removals, false);
   }
   const edited = previous ? takeEdited(items, previous, keyOf, allowance, removals) : false;
-  if (edited) return finish(items, items, items.length, slice, false);
+  if (edited) return finish(items, items, items.length, slice, removals, false);
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
   const staying = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
   const shown: T[] = [...(staying?.get(null) ?? [])];
@@ -150,7 +164,7 @@ function take<T>(
       prefix = index;
     }
   }
-  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null);
+  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, removals, staying !== null);
 }
 
 /**
@@ -222,8 +236,15 @@ function leftBehind<T>(
   return staying;
 }
 
-function finish<T>(items: readonly T[], shown: readonly T[], prefix: number, slice: number, leaving: boolean): Shown<T> {
+function finish<T>(
+  items: readonly T[],
+  shown: readonly T[],
+  prefix: number,
+  slice: number,
+  removals: number,
+  leaving: boolean,
+): Shown<T> {
   // A complete list is the caller's own array, so memoised rows below compare equal.
   const complete = !leaving && shown.length === items.length;
-  return { items, shown: complete ? items : shown, prefix, slice, requestedAt: 0 };
+  return { items, shown: complete ? items : shown, prefix, slice, removals, requestedAt: 0 };
 }
