@@ -102,10 +102,11 @@ export function useIncrementalList<T>(
           // Taking cards out costs the web view about as much again after the commit, so the
           // count grows only up to what the ceiling allows, and never drops below the first.
           // While items that left stay, a key that narrows the list again must take out at once
-          // all of them above the first listed ones: the fewer are left, the shorter that is.
-          const out = Math.round(
-            Math.min(maxRemovals, Math.max(removals, rendered === 0 ? 0 : (previous.removals * sliceCeilingMs) / rendered)),
-          );
+          // all of them above the first listed ones: the fewer are left, the shorter that is. A
+          // list out of view (cover 0) keeps its count, as its slices share the frames of the
+          // screen now shown.
+          const faster = cover > 0 && rendered > 0 ? (previous.removals * sliceCeilingMs) / rendered : 0;
+          const out = Math.round(Math.min(maxRemovals, Math.max(removals, faster)));
           return { ...take(items, previous, keyOf, previous.slice, size, out, cover), requestedAt };
         }),
       );
