@@ -28,6 +28,8 @@ interface Shown<T> {
   slice: number;
   /** How many items that left the next slice takes out. */
   removals: number;
+  /** How many items that left this state took out. */
+  takenOut: number;
   /** When the slice that made this state was asked for (0: not a slice). */
   requestedAt: number;
 }
@@ -105,7 +107,8 @@ export function useIncrementalList<T>(
           // all of them above the first listed ones: the fewer are left, the shorter that is. A
           // list out of view (cover 0) keeps its count, as its slices share the frames of the
           // screen now shown.
-          const faster = cover > 0 && rendered > 0 ? (previous.removals * sliceCeilingMs) / rendered : 0;
+          const faster =
+            cover > 0 && rendered > 0 && previous.takenOut > 0 ? (previous.takenOut * sliceCeilingMs) / rendered : 0;
           const out = Math.round(Math.min(maxRemovals, Math.max(removals, faster)));
           return { ...take(items, previous, keyOf, previous.slice, size, out, cover), requestedAt };
         }),
@@ -147,7 +150,8 @@ function take<T>(
   const edited = previous ? takeEdited(items, previous, keyOf, allowance, removals) : false;
   if (edited) return finish(items, items, items.length, slice, removals, false);
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
-  const staying = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
+  const left = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
+  const staying = left?.staying ?? null;
   const shown: T[] = [...(staying?.get(null) ?? [])];
   let fresh = 0;
   let prefix = -1;
@@ -165,7 +169,8 @@ function take<T>(
       prefix = index;
     }
   }
-  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, removals, staying !== null);
+  const next = finish(items, shown, prefix < 0 ? items.length : prefix, slice, removals, staying !== null);
+  return { ...next, takenOut: left?.removed ?? 0 };
 }
 
 /**
@@ -206,7 +211,7 @@ const stretchLimit = 2000;
 /**
  * The items of `shown` that have left `items` and stay for a later slice, by the key of the
  * listed item they follow in `shown` (null: before every one): all but the first `removals`, and
- * none above the first `cover` listed items.
+ * none above the first `cover` listed items; and how many are taken out now.
  */
 function leftBehind<T>(
   items: readonly T[],
@@ -214,7 +219,7 @@ function leftBehind<T>(
   keyOf: (item: T) => string,
   removals: number,
   cover: number,
-): Map<string | null, T[]> | null {
+): { staying: Map<string | null, T[]> | null; removed: number } {
   const listed = new Set(items.map(keyOf));
   let removed = 0;
   let seen = 0;
@@ -234,7 +239,7 @@ function leftBehind<T>(
       else staying.set(anchor, [item]);
     }
   }
-  return staying;
+  return { staying, removed };
 }
 
 function finish<T>(
@@ -247,5 +252,5 @@ function finish<T>(
 ): Shown<T> {
   // A complete list is the caller's own array, so memoised rows below compare equal.
   const complete = !leaving && shown.length === items.length;
-  return { items, shown: complete ? items : shown, prefix, slice, removals, requestedAt: 0 };
+  return { items, shown: complete ? items : shown, prefix, slice, removals, takenOut: 0, requestedAt: 0 };
 }
