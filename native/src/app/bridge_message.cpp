@@ -7,6 +7,7 @@
 #include "app/reply_store.h"
 #include "platform/large_buffer.h"
 #include "records/base64.h"
+#include "records/serialize.h"
 
 namespace quillnest::app {
 
@@ -46,16 +47,6 @@ std::size_t ascii_json_size(std::string_view json) {
 }
 
 void append_ascii_json(std::string& out, std::string_view json) {
-  constexpr char kHex[] = "0123456789abcdef";
-  auto escape = [&](std::uint32_t unit) {
-    const char text[] = {'\\',
-                         'u',
-                         kHex[unit >> 12],
-                         kHex[(unit >> 8) & 0xF],
-                         kHex[(unit >> 4) & 0xF],
-                         kHex[unit & 0xF]};
-    out.append(text, sizeof text);
-  };
   std::size_t run = 0;  // start of the ASCII bytes not yet copied
   for (std::size_t i = 0; i < json.size();) {
     const auto lead = static_cast<unsigned char>(json[i]);
@@ -65,17 +56,7 @@ void append_ascii_json(std::string& out, std::string_view json) {
     }
     out.append(json.data() + run, i - run);
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    std::uint32_t point = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < json.size(); ++k) {
-      point = (point << 6) | (static_cast<unsigned char>(json[i + k]) & 0x3F);
-    }
-    if (point >= 0x10000) {
-      point -= 0x10000;
-      escape(0xD800 + (point >> 10));
-      escape(0xDC00 + (point & 0x3FF));
-    } else {
-      escape(point);
-    }
+    records::append_code_point_escape(out, json.substr(i, length));
     i += length;
     run = i;
   }

@@ -60,22 +60,6 @@ void append_escape(std::string& out, unsigned char byte) {
   }
 }
 
-// One well-formed UTF-8 sequence of 2 to 4 bytes as a \u escape, or a pair above U+FFFF.
-void append_code_point_escape(std::string& out, std::string_view sequence) {
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  std::uint32_t point = lead & (0x7F >> sequence.size());
-  for (std::size_t k = 1; k < sequence.size(); ++k) {
-    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
-  }
-  if (point < 0x10000) {
-    append_unit_escape(out, point);
-    return;
-  }
-  point -= 0x10000;
-  append_unit_escape(out, 0xD800 + (point >> 10));
-  append_unit_escape(out, 0xDC00 + (point & 0x3FF));
-}
-
 template <class Integer>
 void append_integer(std::string& out, Integer value) {
   char buffer[24];
@@ -125,6 +109,21 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
 }
 
 }  // namespace
+
+void append_code_point_escape(std::string& out, std::string_view sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  std::uint32_t point = lead & (0x7F >> sequence.size());
+  for (std::size_t k = 1; k < sequence.size(); ++k) {
+    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+  }
+  if (point < 0x10000) {
+    append_unit_escape(out, point);
+    return;
+  }
+  point -= 0x10000;
+  append_unit_escape(out, 0xD800 + (point >> 10));
+  append_unit_escape(out, 0xDC00 + (point & 0x3FF));
+}
 
 void append_json_string(std::string& out, std::string_view text, bool ascii) {
   out.push_back('"');

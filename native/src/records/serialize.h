@@ -19,6 +19,10 @@ std::string serialize_folders(const std::vector<Folder>& folders);
 std::string serialize_tags(const std::vector<Tag>& tags);
 std::string serialize_export_result(const ExportResult& result);
 
+// Appends one well-formed UTF-8 sequence of 2 to 4 bytes as a JSON \u escape, or a pair of
+// them above U+FFFF.
+void append_code_point_escape(std::string& out, std::string_view sequence);
+
 // Appends `text` as a JSON string with the writers' escapes; with `ascii`, every non-ASCII
 // character as a \u escape too (a pair above U+FFFF), as a web view carries such text fastest.
 void append_json_string(std::string& out, std::string_view text, bool ascii = false);
