@@ -141,8 +141,9 @@ TEST_F(SnippetJsonTest, RunsJoinedAreTheWholeList) {
     ASSERT_TRUE(values) << values.error();
     EXPECT_EQ(records::write_json(*values), records::write_json(*records::parse_json(*whole)));
   }
-  EXPECT_EQ(in_runs(kList, 1).first.size(), 7u);  // a run a row, and an empty answer
-  EXPECT_EQ(in_runs(kList, 1).second, "[]");
+  const auto [one_a_row, rest] = in_runs(kList, 1);  // a run a row, and an empty answer
+  EXPECT_EQ(one_a_row.size(), 7u);
+  EXPECT_EQ(rest, "[]");
 }
 
 // A row that cannot be read fails the listing even after runs were handed over.

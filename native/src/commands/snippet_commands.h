@@ -11,7 +11,7 @@ namespace quillnest::commands {
 
 // Every stored snippet, newest `updated_at` first, as a JSON array; in runs through `parts`
 // while the rows are read, when it is not empty (PartSink). `parts` must outlive the task.
-runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts = {});
+runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts);
 
 // Inserts the snippet or overwrites every column but `id` and `created_at`, then records its
 // tag names with the snippet's `created_at` as sent. No transaction: a failing tag statement

@@ -26,8 +26,6 @@ interface Shown<T> {
   prefix: number;
   /** How many new items the next slice adds. */
   slice: number;
-  /** How many items that left the next slice takes out. */
-  removals: number;
   /** How many items that left this state took out. */
   takenOut: number;
   /** When the slice that made this state was asked for (0: not a slice). */
@@ -47,7 +45,7 @@ const maxRemovals = 3000;
  * is complete at once; the others follow a slice per frame, each small enough to keep input
  * answered, until every item is rendered. Likewise, of the rendered items that have left the list,
  * the first `removals` (from the top, and at least all those above a window's worth of listed
- * items) go at once and the others stay in their places below, to go `removals` per slice. Items
+ * items) go at once and the others stay in their places below, to go in later slices. Items
  * are told apart by `keyOf`, a function made once (not inline), as the slices restart whenever it
  * changes.
  *
@@ -97,7 +95,7 @@ export function useIncrementalList<T>(
           // takes longer than sliceCeilingMs to render and commit (the web view's own layout and
           // paint of the new rows come on top).
           const floor = Math.max(20, previous.shown.length / 25);
-          const ceiling = rendered === 0 ? 1500 : perMs * sliceCeilingMs;
+          const ceiling = rendered === 0 ? Infinity : perMs * sliceCeilingMs;
           const size = Math.round(
             Math.max(20, Math.min(previous.slice * 2, 1500, ceiling, Math.max(previous.slice / 2, next, floor))),
           );
@@ -145,10 +143,10 @@ function take<T>(
   if (previous && previous.items === items && previous.prefix === previous.shown.length) {
     // Only a prefix was shown: the next slice extends it.
     const prefix = Math.min(items.length, previous.prefix + allowance);
-    return finish(items, items.slice(0, prefix), prefix, slice, removals, false);
+    return finish(items, items.slice(0, prefix), prefix, slice, false);
   }
   const edited = previous ? takeEdited(items, previous, keyOf, allowance, removals) : false;
-  if (edited) return finish(items, items, items.length, slice, removals, false);
+  if (edited) return finish(items, items, items.length, slice, false);
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
   const left = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
   const staying = left?.staying ?? null;
@@ -169,8 +167,7 @@ function take<T>(
       prefix = index;
     }
   }
-  const next = finish(items, shown, prefix < 0 ? items.length : prefix, slice, removals, staying !== null);
-  return { ...next, takenOut: left?.removed ?? 0 };
+  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null, left?.removed ?? 0);
 }
 
 /**
@@ -247,10 +244,10 @@ function finish<T>(
   shown: readonly T[],
   prefix: number,
   slice: number,
-  removals: number,
   leaving: boolean,
+  takenOut = 0,
 ): Shown<T> {
   // A complete list is the caller's own array, so memoised rows below compare equal.
   const complete = !leaving && shown.length === items.length;
-  return { items, shown: complete ? items : shown, prefix, slice, removals, takenOut: 0, requestedAt: 0 };
+  return { items, shown: complete ? items : shown, prefix, slice, takenOut, requestedAt: 0 };
 }
