@@ -395,9 +395,19 @@ class Bench:
         raise RuntimeError(f"no result within {timeout} s: {condition} (first cards: {seen})")
 
     def card(self, driver, index):
-        return self.element(driver, CARDS_JS + """const card = cardAt(arguments[0]);
-            card.scrollIntoView({ block: 'center' });
-            return card;""", index)
+        return self.reveal(driver, self.element(driver, CARDS_JS + "return cardAt(arguments[0]);", index))
+
+    def reveal(self, driver, card):
+        """Scrolls `card` to the middle of the list. A chunk far from view does not draw its cards,
+        so the chunk is scrolled to first, and the card once the chunk draws it."""
+        driver.eval("arguments[0].parentElement.scrollIntoView({ block: 'center' });", card)
+        deadline = time.time() + 30
+        while driver.eval("return arguments[0].parentElement.hasAttribute('data-far');", card):
+            if time.time() > deadline:
+                raise RuntimeError("a chunk scrolled into view did not draw its cards")
+            time.sleep(0.05)
+        driver.eval("arguments[0].scrollIntoView({ block: 'center' });", card)
+        return card
 
     def in_card(self, driver, card, selector, timeout=30):
         # The toolbar is built when the pointer comes over the card, which a busy page does late.
@@ -443,7 +453,7 @@ class Bench:
         for flag, name in (("isPinned", "pin"), ("isFavorite", "favourite"), ("isTodo", "to-do")):
             text = driver.eval("return arguments[0].querySelector('p').textContent;", self.card(driver, 30))
             for k in range(reps):
-                card = self.element(driver, by_text + "const card = cardWith(arguments[0]); card.scrollIntoView({ block: 'center' }); return card;", text)
+                card = self.reveal(driver, self.element(driver, by_text + "return cardWith(arguments[0]);", text))
                 self.hover(driver, card)
                 toggle = self.in_card(driver, card, f"[data-flag={flag}]")
                 before = driver.eval("return arguments[0].getAttribute('aria-pressed');", toggle)

@@ -13,7 +13,7 @@ import { MoreIconSymbol } from "./MoreIcon";
 import { useSuccessNotice } from "./useSuccessNotice";
 
 const entryKey = (entry: ArchiveEntry) => entry.snippet.id;
-/** Room a card takes before it is first laid out: the date row, two lines of text and a row of tags. */
+/** Room a card takes before it is first drawn: the date row, two lines of text and a row of tags. */
 const cardHeightGuess = 150;
 
 const tabClass = "rounded-full px-3 py-1.5 text-sm font-semibold transition-colors duration-150 ";

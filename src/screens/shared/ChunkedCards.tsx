@@ -1,5 +1,6 @@
-import { memo, type CSSProperties, type ReactElement } from "react";
+import { memo, useLayoutEffect, useRef, useState, type CSSProperties, type ReactElement } from "react";
 import type { Chunk } from "./chunks";
+import { FarChunks } from "./farChunks";
 import { useChunks } from "./useChunks";
 
 /** Chunks of cards per group (see `CardGroup`). */
@@ -9,27 +10,38 @@ const chunkKey = (chunk: Chunk<unknown>) => String(chunk.id);
 interface ChunkProps {
   items: readonly unknown[];
   render: (item: never) => ReactElement;
+  far: FarChunks;
 }
 
-const CardChunk = memo(function CardChunk({ items, render }: ChunkProps) {
-  return <ul>{items.map(render as (item: unknown) => ReactElement)}</ul>;
+// The chunk's element is what `FarChunks` takes out of the drawing when it is far from view.
+const CardChunk = memo(function CardChunk({ items, render, far }: ChunkProps) {
+  const list = useRef<HTMLUListElement>(null);
+  const count = items.length;
+  useLayoutEffect(() => {
+    const chunk = list.current!;
+    far.attach(chunk, count);
+    return () => far.detach(chunk);
+    // Attached once: later counts go to `counted`.
+  }, [far]);
+  useLayoutEffect(() => far.counted(list.current!, count), [far, count]);
+  return (
+    <ul ref={list} className="card-chunk">
+      {items.map(render as (item: unknown) => ReactElement)}
+    </ul>
+  );
 });
 
 interface GroupProps {
   chunks: readonly Chunk<unknown>[];
   render: (item: never) => ReactElement;
-  cardHeight: number;
+  far: FarChunks;
 }
 
-// Chunks in groups that the web view lays out and paints only near the visible part of the list
-// (a card's own layout is most of what it costs in memory); a group remembers its size once laid
-// out. A group is drawn like any other while a menu in it is open (see the style sheet).
-const CardGroup = memo(function CardGroup({ chunks, render, cardHeight }: GroupProps) {
-  const cards = chunks.reduce((count, chunk) => count + chunk.items.length, 0);
+const CardGroup = memo(function CardGroup({ chunks, render, far }: GroupProps) {
   return (
-    <div className="card-group" style={{ containIntrinsicSize: `auto ${cards * cardHeight}px` }}>
+    <div>
       {chunks.map((chunk) => (
-        <CardChunk key={chunk.id} items={chunk.items} render={render} />
+        <CardChunk key={chunk.id} items={chunk.items} render={render} far={far} />
       ))}
     </div>
   );
@@ -41,23 +53,26 @@ interface ChunkedCardsProps<T> {
   keyOf: (item: T) => string;
   /** The card of one item, keyed by `keyOf`; a chunk is drawn again only when it or its items change. */
   render: (item: T) => ReactElement;
-  /** Room a card takes before it is first laid out. */
+  /** Room a card takes in a chunk that was never drawn. */
   cardHeight: number;
   style?: CSSProperties;
 }
 
 /**
- * A long list of cards, in the order of `items`, drawn as lists of a few dozen cards (see
+ * A long list of cards, in the order of `items`, drawn as lists of about a hundred cards (see
  * `chunkItems`) in groups. Thousands of cards side by side make the web view walk all of them
- * whenever one is added, moved or removed, and laying them all out holds the page for seconds.
+ * whenever one is added, moved or removed, and laying them all out holds the page for seconds;
+ * chunks far from view are not drawn at all (see `FarChunks`).
  */
 export function ChunkedCards<T>({ items, keyOf, render, cardHeight, style }: ChunkedCardsProps<T>) {
   const chunks = useChunks(items, keyOf);
   const groups = useChunks(chunks, chunkKey, groupSize);
+  // Each chunk lets go of it as it leaves, so nothing is left to end with the list.
+  const [far] = useState(() => new FarChunks(cardHeight));
   return (
     <div style={style}>
       {groups.map((group) => (
-        <CardGroup key={group.id} chunks={group.items} render={render} cardHeight={cardHeight} />
+        <CardGroup key={group.id} chunks={group.items} render={render} far={far} />
       ))}
     </div>
   );

@@ -25,13 +25,15 @@ interface Run<T> {
  *
  * Thousands of cards side by side make the web view walk all of them whenever one is added, moved
  * or removed; a few hundred chunks of them it walks at once. Only an item that is moved to another
- * place of the order (or new to the list) changes chunk.
+ * place of the order (or new to the list) changes chunk. A chunk is also what comes into the
+ * drawing as the list is scrolled (see `FarChunks`): a hundred cards at a time kept a sweep over
+ * the whole list at the frame rate of a plain page, where fifty took a frame in three longer.
  */
 export function chunkItems<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
   previous: Chunking<T> | null,
-  size = 50,
+  size = 100,
   max = size + Math.ceil(size / 4),
 ): Chunking<T> {
   if (previous && extends_(items, previous)) return append(items, keyOf, previous, size, max);

@@ -42,7 +42,7 @@ function cardOf(snippet: UiSnippet): ReactElement {
   return element;
 }
 
-/** Room a card takes before it is first laid out: a card of two lines with one row of tags. */
+/** Room a card takes before it is first drawn: a card of two lines with one row of tags. */
 const cardHeightGuess = 110;
 
 export function SnippetList({ search }: SnippetListProps) {

@@ -1,0 +1,120 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { FarChunks } from "./farChunks";
+
+/** Stands in for the web view's observer: the test says which chunks are in or near view. */
+class FakeObserver {
+  static last: FakeObserver | null = null;
+  readonly watched = new Set<Element>();
+  constructor(
+    private readonly callback: (entries: IntersectionObserverEntry[]) => void,
+    readonly options: IntersectionObserverInit,
+  ) {
+    FakeObserver.last = this;
+  }
+  observe(target: Element) {
+    this.watched.add(target);
+  }
+  unobserve(target: Element) {
+    this.watched.delete(target);
+  }
+  /** `top` and `height` of the chunk against a root spanning 0 to 500. */
+  report(target: Element, top: number, height: number) {
+    const bottom = top + height;
+    this.callback([
+      {
+        target,
+        isIntersecting: bottom > 0 && top < 500,
+        boundingClientRect: { top, bottom, height } as DOMRectReadOnly,
+        rootBounds: { top: 0, bottom: 500 } as DOMRectReadOnly,
+      } as IntersectionObserverEntry,
+    ]);
+  }
+}
+
+function list(chunks: number, cards = 3) {
+  const scroller = document.createElement("div");
+  scroller.style.overflowY = "auto";
+  const group = document.createElement("div");
+  scroller.append(group);
+  document.body.append(scroller);
+  const made = Array.from({ length: chunks }, () => {
+    const chunk = document.createElement("ul");
+    for (let i = 0; i < cards; i += 1) chunk.append(document.createElement("li"));
+    group.append(chunk);
+    return chunk;
+  });
+  return { scroller, chunks: made };
+}
+
+afterEach(() => {
+  document.body.replaceChildren();
+  FakeObserver.last = null;
+});
+
+describe("FarChunks", () => {
+  it("takes a chunk that leaves the view out of the drawing at the height it had, and back when it nears", () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const far = new FarChunks(100);
+    const { scroller, chunks } = list(2);
+    chunks.forEach((chunk) => far.attach(chunk, 3));
+    const observer = FakeObserver.last!;
+    expect(observer.options.root).toBe(scroller);
+    expect([...observer.watched]).toEqual(chunks);
+    expect(chunks.map((chunk) => chunk.hasAttribute("data-far"))).toEqual([false, false]);
+
+    observer.report(chunks[1], 900, 420);
+    expect(chunks[1].hasAttribute("data-far")).toBe(true);
+    expect(chunks[1].style.height).toBe("420px");
+    // The cards stay in the document.
+    expect(chunks[1].children).toHaveLength(3);
+
+    observer.report(chunks[1], 300, 420);
+    expect(chunks[1].hasAttribute("data-far")).toBe(false);
+    expect(chunks[1].style.height).toBe("");
+  });
+
+  it("starts a chunk added after one far below as far, and keeps a far chunk's height in step with its cards", () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const far = new FarChunks(100);
+    const { chunks } = list(3);
+    far.attach(chunks[0], 3);
+    far.attach(chunks[1], 3);
+    const observer = FakeObserver.last!;
+    observer.report(chunks[1], 900, 300);
+
+    far.attach(chunks[2], 3);
+    expect(chunks[2].hasAttribute("data-far")).toBe(true);
+    expect(chunks[2].style.height).toBe("300px");
+
+    far.counted(chunks[1], 2);
+    expect(chunks[1].style.height).toBe("200px");
+    // A drawn chunk takes its height from its cards.
+    far.counted(chunks[0], 5);
+    expect(chunks[0].style.height).toBe("");
+
+    far.detach(chunks[2]);
+    expect(observer.watched.has(chunks[2])).toBe(false);
+  });
+
+  it("a chunk after one far above starts drawn", () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const far = new FarChunks(100);
+    const { chunks } = list(2);
+    far.attach(chunks[0], 3);
+    FakeObserver.last!.report(chunks[0], -900, 300);
+    far.attach(chunks[1], 3);
+    expect(chunks[1].hasAttribute("data-far")).toBe(false);
+  });
+
+  it("leaves every chunk drawn where the page has no observer", () => {
+    vi.stubGlobal("IntersectionObserver", undefined);
+    const far = new FarChunks(100);
+    const { chunks } = list(2);
+    chunks.forEach((chunk) => far.attach(chunk, 3));
+    far.counted(chunks[1], 1);
+    expect(chunks.map((chunk) => [chunk.hasAttribute("data-far"), chunk.style.height])).toEqual([
+      [false, ""],
+      [false, ""],
+    ]);
+  });
+});

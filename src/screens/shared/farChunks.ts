@@ -1,0 +1,102 @@
+/** Where a chunk stands against the list's visible part and the margin around it. */
+type Side = "near" | "above" | "below";
+
+/**
+ * Keeps the chunks of a long list that are far from view out of the web view's drawing: their
+ * cards stay in the document, but are not displayed, and the chunk keeps its height as it was
+ * last drawn (or as estimated for one never drawn) so that the list scrolls as before.
+ *
+ * Every displayed card costs the web view its style and layout objects (about 5 KiB a card, even
+ * under `content-visibility`), and building and dropping them is most of the work of adding,
+ * filtering and removing thousands of cards. Only the chunks within one visible height of what is
+ * in view are displayed; the others are displayed again as they come that near.
+ *
+ * Where the page has no IntersectionObserver every chunk stays displayed.
+ */
+export class FarChunks {
+  private observer: IntersectionObserver | null = null;
+  private readonly sides = new Map<Element, Side>();
+  private readonly counts = new Map<Element, number>();
+
+  /** `cardHeight`: the room a card is given in a chunk that was never drawn. */
+  constructor(private readonly cardHeight: number) {}
+
+  /**
+   * Watches a chunk that has just been put in the list with `count` cards. A chunk that comes
+   * after one that is far below the view starts out far too, so that appending to a long list
+   * draws nothing it would take away again.
+   */
+  attach(chunk: HTMLElement, count: number): void {
+    const observer = this.observe(chunk);
+    if (!observer) return;
+    this.counts.set(chunk, count);
+    const before = previousChunk(chunk);
+    if (before && this.sides.get(before) === "below") {
+      this.makeFar(chunk, count * this.cardHeight, "below");
+    } else {
+      this.sides.set(chunk, "near");
+    }
+    observer.observe(chunk);
+  }
+
+  /** The chunk now holds `count` cards: a far chunk's height follows its count. */
+  counted(chunk: HTMLElement, count: number): void {
+    const before = this.counts.get(chunk);
+    if (before === undefined || before === count) return;
+    this.counts.set(chunk, count);
+    if (this.sides.get(chunk) === "near") return;
+    const height = parseFloat(chunk.style.height);
+    chunk.style.height = `${before > 0 && height > 0 ? (height / before) * count : count * this.cardHeight}px`;
+  }
+
+  detach(chunk: HTMLElement): void {
+    this.observer?.unobserve(chunk);
+    this.sides.delete(chunk);
+    this.counts.delete(chunk);
+  }
+
+  private makeFar(chunk: HTMLElement, height: number, side: Side): void {
+    chunk.style.height = `${height}px`;
+    chunk.dataset.far = "";
+    this.sides.set(chunk, side);
+  }
+
+  private readonly update = (entries: IntersectionObserverEntry[]) => {
+    for (const entry of entries) {
+      const chunk = entry.target as HTMLElement;
+      const side = this.sides.get(chunk);
+      if (side === undefined) continue;
+      if (entry.isIntersecting) {
+        if (side === "near") continue;
+        delete chunk.dataset.far;
+        chunk.style.height = "";
+        this.sides.set(chunk, "near");
+        continue;
+      }
+      const now: Side = entry.rootBounds && entry.boundingClientRect.bottom <= entry.rootBounds.top ? "above" : "below";
+      // The height it is drawn at now, read from the entry rather than from the layout.
+      if (side === "near") this.makeFar(chunk, entry.boundingClientRect.height, now);
+      else this.sides.set(chunk, now);
+    }
+  };
+
+  /** The observer, made with the first chunk: its root is the element that scrolls the list. */
+  private observe(chunk: HTMLElement): IntersectionObserver | null {
+    if (this.observer || typeof IntersectionObserver === "undefined") return this.observer;
+    this.observer = new IntersectionObserver(this.update, { root: scrollingAncestor(chunk), rootMargin: "100% 0px" });
+    return this.observer;
+  }
+}
+
+/** The chunk before `chunk` in the list: its sibling, or the last chunk of the group before. */
+function previousChunk(chunk: Element): Element | null {
+  return chunk.previousElementSibling ?? chunk.parentElement?.previousElementSibling?.lastElementChild ?? null;
+}
+
+function scrollingAncestor(element: Element): Element | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === "auto" || overflowY === "scroll") return node;
+  }
+  return null;
+}
