@@ -26,8 +26,8 @@ interface Run<T> {
  * Thousands of cards side by side make the web view walk all of them whenever one is added, moved
  * or removed; a few hundred chunks of them it walks at once. Only an item that is moved to another
  * place of the order (or new to the list) changes chunk. A chunk is also what comes into the
- * drawing as the list is scrolled (see `FarChunks`): a hundred cards at a time kept a sweep over
- * the whole list at the frame rate of a plain page, where fifty took a frame in three longer.
+ * drawing as the list is scrolled (see `FarChunks`): with a hundred cards a chunk a sweep over the
+ * whole list keeps the frame rate of a plain page, with fifty it did not.
  */
 export function chunkItems<T>(
   items: readonly T[],
