@@ -96,6 +96,20 @@ describe("FarChunks", () => {
     expect(observer.watched.has(chunks[2])).toBe(false);
   });
 
+  it("draws at most a few hundred new cards in one commit, and as many again in the next", async () => {
+    vi.stubGlobal("IntersectionObserver", FakeObserver);
+    const far = new FarChunks(100);
+    const { chunks } = list(5);
+    chunks.slice(0, 4).forEach((chunk) => far.attach(chunk, 100));
+    expect(chunks.slice(0, 4).map((chunk) => chunk.hasAttribute("data-far"))).toEqual([false, false, false, true]);
+    expect(chunks[3].style.height).toBe("10000px");
+    far.detach(chunks[3]);
+    chunks[3].remove();
+    await Promise.resolve();
+    far.attach(chunks[4], 100);
+    expect(chunks[4].hasAttribute("data-far")).toBe(false);
+  });
+
   it("a chunk after one far above starts drawn", () => {
     vi.stubGlobal("IntersectionObserver", FakeObserver);
     const far = new FarChunks(100);

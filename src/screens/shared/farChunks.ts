@@ -17,6 +17,8 @@ export class FarChunks {
   private observer: IntersectionObserver | null = null;
   private readonly sides = new Map<Element, Side>();
   private readonly counts = new Map<Element, number>();
+  /** Cards of new chunks drawn in the current commit (a commit's attachments end before its microtasks). */
+  private drawnNow = 0;
 
   /** `cardHeight`: the room a card is given in a chunk that was never drawn. */
   constructor(private readonly cardHeight: number) {}
@@ -24,17 +26,21 @@ export class FarChunks {
   /**
    * Watches a chunk that has just been put in the list with `count` cards. A chunk that comes
    * after one that is far below the view starts out far too, so that appending to a long list
-   * draws nothing it would take away again.
+   * draws nothing it would take away again; so does one that comes after more new cards of the
+   * same commit than any view shows, so that a slice of a thousand cards spread over the list
+   * is not all drawn in one frame.
    */
   attach(chunk: HTMLElement, count: number): void {
     const observer = this.observe(chunk);
     if (!observer) return;
     this.counts.set(chunk, count);
     const before = previousChunk(chunk);
-    if (before && this.sides.get(before) === "below") {
+    if ((before && this.sides.get(before) === "below") || this.drawnNow >= newCardsDrawnAtOnce) {
       this.makeFar(chunk, count * this.cardHeight, "below");
     } else {
       this.sides.set(chunk, "near");
+      if (this.drawnNow === 0) queueMicrotask(() => (this.drawnNow = 0));
+      this.drawnNow += count;
     }
     observer.observe(chunk);
   }
@@ -87,6 +93,9 @@ export class FarChunks {
     return this.observer;
   }
 }
+
+/** More than the tallest window shows, so that a new chunk in view is drawn at once. */
+const newCardsDrawnAtOnce = 250;
 
 /** The chunk before `chunk` in the list: its sibling, or the last chunk of the group before. */
 function previousChunk(chunk: Element): Element | null {
