@@ -47,6 +47,7 @@ function list(chunks: number, cards = 3) {
 }
 
 afterEach(() => {
+  vi.unstubAllGlobals();
   document.body.replaceChildren();
   FakeObserver.last = null;
 });
