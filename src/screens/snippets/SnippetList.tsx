@@ -7,7 +7,7 @@ import { ChunkedCards } from "../shared/ChunkedCards";
 import { useDrainingList } from "../shared/useDrainingList";
 import { CardMemory, CardMemoryContext } from "./cardMemory";
 import { SnippetCard } from "./SnippetCard";
-import { selectSnippets } from "./snippetSelection";
+import { orderSnippets, selectSnippets } from "./snippetSelection";
 
 const snippetKey = (snippet: UiSnippet) => snippet.id;
 
@@ -57,9 +57,10 @@ export function SnippetList({ search }: SnippetListProps) {
   // Typing in the search box is never held up by the list: the box shows each key at once, and
   // the list follows with the latest text when it gets to it.
   const query = useDeferredValue(search);
+  const ordered = useMemo(() => orderSnippets(snippets), [snippets]);
   const selected = useMemo(
-    () => selectSnippets(snippets, { filterMode, activeFolderId, activeTag, search: query }),
-    [snippets, filterMode, activeFolderId, activeTag, query],
+    () => selectSnippets(ordered, { filterMode, activeFolderId, activeTag, search: query }),
+    [ordered, filterMode, activeFolderId, activeTag, query],
   );
   const memory = useRef<CardMemory | null>(null);
   memory.current ??= new CardMemory();

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { UiSnippet } from "../../bridge";
-import { activeSnippets, buildTagList, countSnippets, selectSnippets, type SnippetSelection } from "./snippetSelection";
+import { activeSnippets, buildTagList, countSnippets, orderSnippets, selectSnippets, type SnippetSelection } from "./snippetSelection";
 
 const day = 24 * 60 * 60 * 1000;
 
@@ -26,7 +26,7 @@ function snippet(id: string, fields: Partial<UiSnippet> = {}): UiSnippet {
 const none: SnippetSelection = { filterMode: "all", activeFolderId: null, activeTag: null, search: "" };
 const ids = (list: UiSnippet[]) => list.map((s) => s.id);
 
-describe("selectSnippets", () => {
+describe("orderSnippets and selectSnippets", () => {
   const store = [
     snippet("today", { createdAt: 10 * day, content: "Plain FOOd for thought", updatedAt: 99 * day }),
     snippet("pinned-old", { createdAt: 3 * day, isPinned: true, tags: ["workshop"] }),
@@ -49,12 +49,12 @@ describe("selectSnippets", () => {
     ["ignores a search of blanks", { search: "   " }, ["pinned-new", "pinned-old", "today", "todo", "done"]],
     ["does not search tag names outside the text", { search: "workshop" }, []],
   ])("%s", (_, selection, expected) => {
-    expect(ids(selectSnippets(store, { ...none, ...selection }))).toEqual(expected);
+    expect(ids(selectSnippets(orderSnippets(store), { ...none, ...selection }))).toEqual(expected);
   });
 
   it("keeps the store's order between equal creation times and leaves the input alone", () => {
     const tied = [snippet("b", { createdAt: 7 }), snippet("a", { createdAt: 7 }), snippet("c", { createdAt: 8 })];
-    expect(ids(selectSnippets(tied, none))).toEqual(["c", "b", "a"]);
+    expect(ids(selectSnippets(orderSnippets(tied), none))).toEqual(["c", "b", "a"]);
     expect(ids(tied)).toEqual(["b", "a", "c"]);
   });
 });

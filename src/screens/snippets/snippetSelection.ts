@@ -22,22 +22,32 @@ function isOpenTodo(snippet: UiSnippet): boolean {
   return snippet.isTodo && !snippet.isDone;
 }
 
-/** The snippets the list shows: filtered by mode, folder, tag and search; pinned first, then newest created. */
-export function selectSnippets(snippets: readonly UiSnippet[], selection: SnippetSelection): UiSnippet[] {
+/**
+ * The active snippets in the list's order: pinned first, then newest created, equal creation times
+ * in the store's order. Made once per change of the store's snippets, so that a change of filter,
+ * folder, tag or search only filters it.
+ */
+export function orderSnippets(snippets: readonly UiSnippet[]): UiSnippet[] {
+  // Array.prototype.sort is stable, so equal creation times keep the store's order.
+  return activeSnippets(snippets).sort(
+    (a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt,
+  );
+}
+
+/**
+ * The snippets the list shows, in its order: `ordered` (from `orderSnippets`) filtered by mode,
+ * folder, tag and search. Filtering keeps the order, so this is the same as filtering first.
+ */
+export function selectSnippets(ordered: readonly UiSnippet[], selection: SnippetSelection): UiSnippet[] {
   const { filterMode, activeFolderId, activeTag } = selection;
   const query = selection.search.trim().toLowerCase();
-  const selected = snippets.filter(
+  return ordered.filter(
     (snippet) =>
-      isActiveSnippet(snippet) &&
       (filterMode !== "todo" || isOpenTodo(snippet)) &&
       (filterMode !== "favorite" || snippet.isFavorite) &&
       (!activeFolderId || snippet.folderId === activeFolderId) &&
       (!activeTag || snippet.tags.includes(activeTag)) &&
       (query === "" || snippet.content.toLowerCase().includes(query)),
-  );
-  // Array.prototype.sort is stable, so equal creation times keep the store's order.
-  return selected.sort(
-    (a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt,
   );
 }
 
