@@ -52,13 +52,12 @@ const maxRemovals = 3000;
  * Mounting thousands of rows in one go blocks the page for seconds in a software-rendered web
  * view, and taking thousands out costs the web view about as much per row again (a filter that
  * leaves 2 000 of 10 000 cards held it for 150 ms); re-rendering rows that exist costs little once
- * they are memoised. Rows far from view cost the web view little to take out, but each still
- * costs the page its share of the commit: the first takes out only a hundred beyond those above.
+ * they are memoised.
  */
 export function useIncrementalList<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
-  { firstSlice = 30, slice = 100, removals = 100, cover = 24 }: IncrementalListOptions = {},
+  { firstSlice = 30, slice = 100, removals = 600, cover = 24 }: IncrementalListOptions = {},
 ): readonly T[] {
   const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removals, cover));
   let current = state;
