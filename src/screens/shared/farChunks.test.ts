@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FarChunks } from "./farChunks";
 
 /** Stands in for the web view's observer: the test says which chunks are in or near view. */
@@ -46,6 +46,10 @@ function list(chunks: number, cards = 3) {
   return { scroller, chunks: made };
 }
 
+beforeEach(() => {
+  vi.stubGlobal("IntersectionObserver", FakeObserver);
+});
+
 afterEach(() => {
   vi.unstubAllGlobals();
   document.body.replaceChildren();
@@ -54,7 +58,6 @@ afterEach(() => {
 
 describe("FarChunks", () => {
   it("takes a chunk that leaves the view out of the drawing at the height it had, and back when it nears", () => {
-    vi.stubGlobal("IntersectionObserver", FakeObserver);
     const far = new FarChunks(100);
     const { scroller, chunks } = list(2);
     chunks.forEach((chunk) => far.attach(chunk, 3));
@@ -75,7 +78,6 @@ describe("FarChunks", () => {
   });
 
   it("starts a chunk added after one far below as far, and keeps a far chunk's height in step with its cards", () => {
-    vi.stubGlobal("IntersectionObserver", FakeObserver);
     const far = new FarChunks(100);
     const { chunks } = list(3);
     far.attach(chunks[0], 3);
@@ -98,7 +100,6 @@ describe("FarChunks", () => {
   });
 
   it("draws at most a few hundred new cards in one commit, and as many again in the next", async () => {
-    vi.stubGlobal("IntersectionObserver", FakeObserver);
     const far = new FarChunks(100);
     const { chunks } = list(5);
     chunks.slice(0, 4).forEach((chunk) => far.attach(chunk, 100));
@@ -112,7 +113,6 @@ describe("FarChunks", () => {
   });
 
   it("a chunk after one far above starts drawn", () => {
-    vi.stubGlobal("IntersectionObserver", FakeObserver);
     const far = new FarChunks(100);
     const { chunks } = list(2);
     far.attach(chunks[0], 3);
