@@ -37,7 +37,7 @@ describe("snippets workspace in the browser", { skip: harnessBinary ? false : "q
     await page.getByText("No snippets yet. Try sending a text snippet from the input bar below.").waitFor();
     await ws.saveSnippet("Buy milk #home #errand");
     await ws.saveSnippet("Read book #home");
-    await eventually(() => ws.card("Buy milk").locator("ul li").allTextContents(), ["#home", "#errand"]);
+    await eventually(() => ws.card("Buy milk").locator("p + div > span").allTextContents(), ["#home", "#errand"]);
     await eventually(() => ws.rowCount("#home"), 2);
     await eventually(() => ws.rowCount("#errand"), 1);
 

@@ -61,7 +61,7 @@ describe("snippet list and card", () => {
     const { user } = await renderApp({
       snippets: [nativeSnippet({ id: "rep", content: "#x #y", tags: "x,x,y", created_at: 1, updated_at: 1 })],
     });
-    const chips = () => [...card("#x #y").querySelectorAll("ul > li")].map((chip) => chip.textContent);
+    const chips = () => [...card("#x #y").querySelectorAll("p + div > span")].map((chip) => chip.textContent);
     expect(chips()).toEqual(["#x", "#x", "#y"]);
     await user.click(moreButton("#x #y"));
     await user.click(screen.getByRole("menuitem", { name: "Edit" }));

@@ -23,6 +23,12 @@ const cardClassMenuOpen = cardClassWithToolbar + " z-20";
 const textClass =
   "whitespace-pre-wrap break-words pr-[144px] text-[length:var(--note-text-size)] leading-relaxed text-foreground/85";
 
+// The chips' row sets their text size once, and they are plain flex items rather than list items:
+// in the web view a card's chips cost more to build than the rest of it, and list items, and each
+// element of its own font size, are a large part of that.
+const chipRowClass = "mt-3 flex flex-wrap gap-2 text-[10px]";
+const chipClass = "rounded-full bg-primary/10 px-2.5 py-1 text-primary";
+
 // Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
 // when its own record changes (records are replaced, never changed in place). The note text size
 // comes from the list as a CSS variable, so cards share their styles and need no settings.
@@ -87,15 +93,15 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
       )}
 
       {snippet.tags.length > 0 && (
-        <ul className="mt-3 flex flex-wrap gap-2">
+        <div className={chipRowClass}>
           {/* Stored tags text is split as it is, so a name may come twice: key by place. One string
               child becomes the chip's text directly, with no separate text nodes to build. */}
           {snippet.tags.map((name, index) => (
-            <li key={index} className="rounded-full bg-primary/10 px-2.5 py-1 text-[10px] text-primary">
+            <span key={index} className={chipClass}>
               {`#${name}`}
-            </li>
+            </span>
           ))}
-        </ul>
+        </div>
       )}
     </li>
   );
