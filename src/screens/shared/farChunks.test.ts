@@ -25,7 +25,7 @@ class FakeObserver {
         target,
         isIntersecting: bottom > 0 && top < 500,
         boundingClientRect: { top, bottom, height } as DOMRectReadOnly,
-        rootBounds: { top: 0, bottom: 500 } as DOMRectReadOnly,
+        rootBounds: { top: 0, bottom: 500, height: 500 } as DOMRectReadOnly,
       } as IntersectionObserverEntry,
     ]);
   }
@@ -110,6 +110,17 @@ describe("FarChunks", () => {
     await Promise.resolve();
     far.attach(chunks[4], 100);
     expect(chunks[4].hasAttribute("data-far")).toBe(false);
+  });
+
+  it("once the zone's height is known, draws new chunks in one commit only until they fill it", async () => {
+    const far = new FarChunks(100);
+    const { chunks } = list(5);
+    far.attach(chunks[0], 3);
+    FakeObserver.last!.report(chunks[0], 0, 300);
+    await Promise.resolve();
+    // The zone holds five cards of the guessed height: the second new chunk reaches that.
+    chunks.slice(1).forEach((chunk) => far.attach(chunk, 3));
+    expect(chunks.slice(1).map((chunk) => chunk.hasAttribute("data-far"))).toEqual([false, false, true, true]);
   });
 
   it("a chunk after one far above starts drawn", () => {

@@ -19,6 +19,8 @@ export class FarChunks {
   private readonly counts = new Map<Element, number>();
   /** Cards of new chunks drawn in the current commit (a commit's attachments end before its microtasks). */
   private drawnNow = 0;
+  /** Cards that fill the drawn zone at the guessed height, once the observer has told its size. */
+  private zoneCards = newCardsDrawnAtOnce;
 
   /** `cardHeight`: the room a card is given in a chunk that was never drawn. */
   constructor(private readonly cardHeight: number) {}
@@ -28,14 +30,16 @@ export class FarChunks {
    * after one that is far below the view starts out far too, so that appending to a long list
    * draws nothing it would take away again; so does one that comes after more new cards of the
    * same commit than any view shows, so that a slice of a thousand cards spread over the list
-   * is not all drawn in one frame.
+   * is not all drawn in one frame. Once the zone's height is known, new chunks stop as soon as
+   * this commit's new cards would fill it: any more would be drawn only to be taken away again by
+   * the observer's first report, in the very frame that shows the change.
    */
   attach(chunk: HTMLElement, count: number): void {
     const observer = this.observe(chunk);
     if (!observer) return;
     this.counts.set(chunk, count);
     const before = previousChunk(chunk);
-    if ((before && this.sides.get(before) === "below") || this.drawnNow >= newCardsDrawnAtOnce) {
+    if ((before && this.sides.get(before) === "below") || this.drawnNow >= this.zoneCards) {
       this.makeFar(chunk, count * this.cardHeight, "below");
     } else {
       this.sides.set(chunk, "near");
@@ -68,6 +72,8 @@ export class FarChunks {
   }
 
   private readonly update = (entries: IntersectionObserverEntry[]) => {
+    const zone = entries[0]?.rootBounds?.height;
+    if (zone) this.zoneCards = Math.min(newCardsDrawnAtOnce, Math.ceil(zone / this.cardHeight));
     for (const entry of entries) {
       const chunk = entry.target as HTMLElement;
       const side = this.sides.get(chunk);
@@ -94,7 +100,7 @@ export class FarChunks {
   }
 }
 
-/** More than the tallest window shows, so that a new chunk in view is drawn at once. */
+/** More than the tallest window shows, so that a new chunk in view is drawn at once (until the zone is known). */
 const newCardsDrawnAtOnce = 250;
 
 /** The chunk before `chunk` in the list: its sibling, or the last chunk of the group before. */
