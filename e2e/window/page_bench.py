@@ -18,7 +18,8 @@ run. Sections:
            yet" was ever shown before the list.
   actions  at 10 000: key or click -> the paint that shows the result, for quick-save, pin,
            favourite, to-do, archive, delete, edit save, folder and tag selection (and back),
-           a view switch away and back.
+           a view switch away and back. Beside them, the bare window on its static page: an
+           element inserted, removed, moved and edited after the same quiet time.
   search   at 10 000: each keystroke typing "note 77" and deleting it -> next paint; the longest
            main-thread task while typing (a 10 ms timer heartbeat's longest gap); the time from
            the last key to the settled list.
@@ -234,9 +235,12 @@ class Bench:
 
     # ---------- first list
 
-    def static_page(self, count):
-        path = os.path.join(self.scratch, f"static-{count}.html")
+    def static_page(self, count, then=None):
+        """The bare window's page: `count` plain elements with the notes' texts. Once painted it
+        sweeps its height, or runs `then` (a script that posts its own result)."""
+        path = os.path.join(self.scratch, f"static-{count}{'-then' if then else ''}.html")
         body = "\n".join(f"<div>{html.escape(note_text(i))}</div>" for i in range(count))
+        then = then or "setTimeout(() => sweep(document.scrollingElement, 600, (result) => post({ scroll: result })), 500);"
         with open(path, "w") as f:
             f.write(f"""<!doctype html><html><head><meta charset="UTF-8"><title>bare</title></head><body>
 {body}
@@ -253,13 +257,15 @@ class Bench:
     afterPaint((painted) => {{
       post({{ firstList, firstListPainted: painted }});
       {SWEEP_FUNCTION}
-      setTimeout(() => sweep(document.scrollingElement, 600, (result) => post({{ scroll: result }})), 500);
+      {then}
     }});
   }}, 0);
 </script></body></html>""")
         return path
 
-    def bare_run(self, page, scroll=False):
+    def bare_run(self, page, wait_for=None):
+        """Runs the bare window on `page`; returns what it posted (up to the result named
+        `wait_for`, when given) and its process tree's PSS."""
         env = dict(os.environ, DISPLAY=self.display.name, NO_AT_BRIDGE="1",
                    HOME=tempfile.mkdtemp(prefix="bare-", dir=self.scratch))
         process = subprocess.Popen([self.bare, page], env=env, stdout=subprocess.PIPE, text=True)
@@ -271,7 +277,7 @@ class Bench:
                 if not line:
                     break
                 result.update(json.loads(line))
-                if not scroll or "scroll" in result:
+                if wait_for is None or wait_for in result:
                     break
             time.sleep(1)
             result["pss_mib"] = shell_bench.pss_kib(shell_bench.tree(process.pid)) / 1024
@@ -629,7 +635,12 @@ class Bench:
         self.results["memory"] = dict(memory, load=load())
 
     def section_bare_scroll(self):
-        self.results["bare_scroll"] = self.bare_run(self.static_page(10_000), scroll=True).get("scroll")
+        self.results["bare_scroll"] = self.bare_run(self.static_page(10_000), wait_for="scroll").get("scroll")
+
+    def section_bare_changes(self):
+        page = self.static_page(10_000, then=CHANGES_SCRIPT % self.options.reps)
+        changes = self.bare_run(page, wait_for="changes").get("changes")
+        self.results["bare_changes"] = dict(summarise(changes), load=load()) if changes else None
 
     def run(self):
         sections = self.options.sections.split(",")
@@ -642,6 +653,8 @@ class Bench:
                 self.section_session(sections)
             if "scroll" in sections:
                 self.section_bare_scroll()
+            if "actions" in sections:
+                self.section_bare_changes()
             if "large" in sections and not self.options.skip_100k:
                 self.section_large()
             if "memory" in sections:
@@ -690,6 +703,32 @@ SWEEP_FUNCTION = """function sweep(el, frames, done) {
 """
 
 
+# The bare window's part of the actions: on its static page, after the same quiet time that every
+# action waits for (Bench.settle), a change that moves the elements below it, and one that does
+# not, each timed to the next paint as the actions are. What the web view itself needs for such a
+# change after a pause, beside what the page needs for an action.
+CHANGES_SCRIPT = """const items = document.body.children;
+const changes = {
+  "insert at the top": () => document.body.prepend(items[40].cloneNode(true)),
+  "remove the 25th": () => items[25].remove(),
+  "move the 30th to the top": () => document.body.prepend(items[30]),
+  "edit the 3rd's text": () => { items[3].textContent += " edited"; },
+};
+(async () => {
+  const out = {};
+  for (const [name, change] of Object.entries(changes)) {
+    out[name] = [];
+    for (let k = 0; k < %d; k++) {
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      const started = performance.now();
+      change();
+      out[name].push((await new Promise((resolve) => afterPaint(resolve))) - started);
+    }
+  }
+  post({ changes: out });
+})();"""
+
+
 def report(r):
     print(f"\nload average: start {r['load_start']}, end {r['load_end']}")
     for error in r.get("errors", []):
@@ -711,6 +750,12 @@ def report(r):
         for name, row in a.items():
             if name != "load":
                 print(f"  {name:22} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  (samples in order: {' '.join(f'{v:.0f}' for v in row['samples'])})")
+    if r.get("bare_changes"):
+        b = r["bare_changes"]
+        print(f"  bare window, static page of 10 000 texts, a change after 400 ms quiet -> next paint; load {b['load']}")
+        for name, row in b.items():
+            if name != "load":
+                print(f"    {name:26} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  (samples in order: {' '.join(f'{v:.0f}' for v in row['samples'])})")
     if "search" in r:
         s = r["search"]
         print(f"\nsearch at 10 000 — target keystroke p90 <= 100 ms, no task > 100 ms; load {s['load']}")
