@@ -37,6 +37,8 @@ interface GroupProps {
   far: FarChunks;
 }
 
+// Memoised like the chunks: a change near the top of a long list compares a dozen groups at the
+// top level, and only the changed group its chunks.
 const CardGroup = memo(function CardGroup({ chunks, render, far }: GroupProps) {
   return (
     <div>
