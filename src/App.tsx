@@ -4,6 +4,7 @@ import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
 import { preloadScreens, screens } from "./screens/screens";
 import { DepartureContext, makeDeparture } from "./screens/shared/departure";
+import { WarmUpContext } from "./screens/shared/warmUp";
 import { useSnippetStore } from "./store";
 
 /** One showing of a view; a view shown again is a new showing, with a screen made afresh. */
@@ -33,6 +34,40 @@ interface ScreenSlotProps extends ScreenProps {
   onEmpty: (showing: Showing) => void;
 }
 
+// Behind the frame, which covers it: laid out and painted like a shown screen, but never seen,
+// reached or read out.
+const behindFrame: CSSProperties = { position: "fixed", inset: 0, zIndex: -1, display: "flex", pointerEvents: "none" };
+
+/** The views whose screens are drawn once behind the frame before they are first shown. */
+const warmedViews: readonly AppView[] = ["discovery", "archive", "settings"];
+
+/**
+ * A screen's first showing costs the web view what no later one does: its code runs for the
+ * first time, and its text sizes, icons and effects are laid out and painted for the first time
+ * (a switch to the discovery page took twice as long the first time). Drawing each screen once
+ * behind the frame, one a frame while the user looks at the first screen, moves that cost out
+ * of the first change of view. Nothing of it stays: each view still gets a fresh screen.
+ */
+function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDone: () => void }) {
+  const Screen = screens[view];
+  useEffect(() => {
+    // Once it has been painted: the frame after its commit, and a task after that frame.
+    let timer = 0;
+    const frame = requestAnimationFrame(() => (timer = window.setTimeout(onDone, 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [onDone]);
+  return (
+    <div style={behindFrame} aria-hidden="true" inert>
+      <WarmUpContext.Provider value={true}>
+        <Screen {...props} />
+      </WarmUpContext.Provider>
+    </div>
+  );
+}
+
 function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
   const Screen = screens[showing.view];
   const departure = useMemo(() => makeDeparture(leaving, () => onEmpty(showing)), [leaving, onEmpty, showing]);
@@ -59,6 +94,12 @@ export function App() {
   const [search, setSearch] = useState("");
   const [showings, setShowings] = useState<Showings>({ current: { view: "snippets", id: 0 }, leaving: null });
   const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
+  // The next of `warmedViews` to draw behind the frame, once every screen's code is here.
+  const [warming, setWarming] = useState<number | null>(null);
+  const warmNext = useCallback(
+    () => setWarming((index) => (index === null || index + 1 >= warmedViews.length ? null : index + 1)),
+    [],
+  );
 
   const showView = useCallback(
     (view: AppView) =>
@@ -84,7 +125,14 @@ export function App() {
 
   useEffect(() => {
     // After the first screen is drawn, fetch the other screens' code while the user looks at it.
-    const timer = setTimeout(() => void preloadScreens().catch(() => {}), 0);
+    const timer = setTimeout(
+      () =>
+        void preloadScreens().then(
+          () => setWarming(0),
+          () => {},
+        ),
+      0,
+    );
     return () => clearTimeout(timer);
   }, []);
 
@@ -103,6 +151,7 @@ export function App() {
       {(leaving ? [leaving, current].sort(byPlace) : [current]).map((showing) => (
         <ScreenSlot key={showing.id} showing={showing} leaving={showing !== current} onEmpty={forget} {...props} />
       ))}
+      {warming !== null && <WarmUp key={warming} view={warmedViews[warming]} onDone={warmNext} {...props} />}
     </div>
   );
 }

@@ -40,6 +40,30 @@ describe("application frame", () => {
     expect(within(rail).getByText("QN")).toBeInTheDocument();
   });
 
+  it("draws each other screen once behind the frame, hidden and out of reach, asking the shell nothing", async () => {
+    const drawn: string[] = [];
+    const watcher = new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          if (node instanceof HTMLElement && node.hasAttribute("inert")) {
+            expect(node).toHaveAttribute("aria-hidden", "true");
+            drawn.push(node.textContent ?? "");
+          }
+        }
+      }
+    });
+    watcher.observe(document.body, { childList: true, subtree: true });
+    const { bridge } = await renderApp();
+    await waitFor(() => expect(drawn).toHaveLength(3));
+    watcher.disconnect();
+    expect(drawn[0]).toContain("Vault");
+    expect(drawn[1]).toContain("No archived snippets yet");
+    expect(drawn[2]).toContain("Theme Mode");
+    await waitFor(() => expect(document.querySelector("[inert]")).toBeNull());
+    expect(bridge.names()).not.toContain("plugin:app|version");
+    expect(screen.getByRole("button", { name: "Snippets" })).toHaveAttribute("aria-current", "page");
+  });
+
   it("mounts the chosen view's screen in place of the snippets screen and keeps the search text", async () => {
     const { user } = await renderApp();
     await user.type(screen.getByPlaceholderText("Search snippets..."), "draft");
