@@ -4,6 +4,7 @@ import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
 import { preloadScreens, screens } from "./screens/screens";
 import { DepartureContext, makeDeparture } from "./screens/shared/departure";
+import { whenListsRest } from "./screens/shared/listWork";
 import { WarmUpContext } from "./screens/shared/warmUp";
 import { useSnippetStore } from "./store";
 
@@ -45,20 +46,13 @@ const warmedViews: readonly AppView[] = ["discovery", "archive", "settings"];
  * A screen's first showing costs the web view what no later one does: its code runs for the
  * first time, and its text sizes, icons and effects are laid out and painted for the first time
  * (a switch to the discovery page took twice as long the first time). Drawing each screen once
- * behind the frame, one a frame while the user looks at the first screen, moves that cost out
+ * behind the frame, one a frame once the first screen's lists are complete, moves that cost out
  * of the first change of view. Nothing of it stays: each view still gets a fresh screen.
  */
 function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDone: () => void }) {
   const Screen = screens[view];
-  useEffect(() => {
-    // Once it has been painted: the frame after its commit, and a task after that frame.
-    let timer = 0;
-    const frame = requestAnimationFrame(() => (timer = window.setTimeout(onDone, 0)));
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [onDone]);
+  // Once it has been painted (the frame after its commit) and no list is at work.
+  useEffect(() => whenListsRest(onDone), [onDone]);
   return (
     <div style={behindFrame} aria-hidden="true" inert>
       <WarmUpContext.Provider value={true}>
@@ -66,6 +60,20 @@ function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDon
       </WarmUpContext.Provider>
     </div>
   );
+}
+
+/** Calls `then` once the store's first load is over, failed or not. Gives back its cancel. */
+function whenNotesLoaded(then: () => void): () => void {
+  if (!useSnippetStore.getState().loading) {
+    then();
+    return () => {};
+  }
+  const stop = useSnippetStore.subscribe((state) => {
+    if (state.loading) return;
+    stop();
+    then();
+  });
+  return stop;
 }
 
 function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
@@ -124,16 +132,19 @@ export function App() {
   }, []);
 
   useEffect(() => {
-    // After the first screen is drawn, fetch the other screens' code while the user looks at it.
-    const timer = setTimeout(
-      () =>
-        void preloadScreens().then(
-          () => setWarming(0),
-          () => {},
-        ),
-      0,
-    );
-    return () => clearTimeout(timer);
+    // After the first screen is drawn, fetch the other screens' code while the user looks at it,
+    // and warm them up once the notes are in place.
+    let cancel = () => {};
+    let ended = false;
+    const warmUp = () => {
+      if (!ended) cancel = whenNotesLoaded(() => (cancel = whenListsRest(() => setWarming(0))));
+    };
+    const timer = setTimeout(() => void preloadScreens().then(warmUp, () => {}), 0);
+    return () => {
+      ended = true;
+      clearTimeout(timer);
+      cancel();
+    };
   }, []);
 
   const { current, leaving } = showings;

@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { renderApp } from "../testing/renderApp";
+import { nativeSnippet, renderApp } from "../testing/renderApp";
 import { sidebarWidthStorageKey } from "./sidebarWidth";
 
 const railWidth = 80;
@@ -40,25 +40,28 @@ describe("application frame", () => {
     expect(within(rail).getByText("QN")).toBeInTheDocument();
   });
 
-  it("draws each other screen once behind the frame, hidden and out of reach, asking the shell nothing", async () => {
-    const drawn: string[] = [];
+  it("draws each other screen once behind the frame with the list complete, hidden, asking the shell nothing", async () => {
+    const notes = Array.from({ length: 150 }, (_, i) => nativeSnippet({ id: `n${i}`, content: `note ${i}` }));
+    const cardCount = () => document.querySelector("main")?.querySelectorAll("ul > li").length ?? 0;
+    const drawn: { text: string; cards: number }[] = [];
     const watcher = new MutationObserver((records) => {
       for (const record of records) {
         for (const node of record.addedNodes) {
           if (node instanceof HTMLElement && node.hasAttribute("inert")) {
             expect(node).toHaveAttribute("aria-hidden", "true");
-            drawn.push(node.textContent ?? "");
+            drawn.push({ text: node.textContent ?? "", cards: cardCount() });
           }
         }
       }
     });
     watcher.observe(document.body, { childList: true, subtree: true });
-    const { bridge } = await renderApp();
+    const { bridge } = await renderApp({ snippets: notes });
     await waitFor(() => expect(drawn).toHaveLength(3));
     watcher.disconnect();
-    expect(drawn[0]).toContain("Vault");
-    expect(drawn[1]).toContain("No archived snippets yet");
-    expect(drawn[2]).toContain("Theme Mode");
+    expect(drawn.map(({ cards }) => cards)).toEqual([150, 150, 150]);
+    expect(drawn[0].text).toContain("Vault");
+    expect(drawn[1].text).toContain("No archived snippets yet");
+    expect(drawn[2].text).toContain("Theme Mode");
     await waitFor(() => expect(document.querySelector("[inert]")).toBeNull());
     expect(bridge.names()).not.toContain("plugin:app|version");
     expect(screen.getByRole("button", { name: "Snippets" })).toHaveAttribute("aria-current", "page");

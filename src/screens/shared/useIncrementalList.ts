@@ -1,4 +1,5 @@
 import { startTransition, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { holdListWork } from "./listWork";
 
 export interface IncrementalListOptions {
   /** New items rendered at once when the list changes: enough to fill a tall window. */
@@ -68,6 +69,7 @@ export function useIncrementalList<T>(
   }
 
   const complete = current.shown === items;
+  useEffect(() => (complete ? undefined : holdListWork()), [complete]);
   // How long the last slice took to render and commit sizes the next one, so that each stays a
   // short task whatever the device and whatever else it is doing. Taken as the commit ends: by the
   // time passive effects run, a frame may have been drawn, and its time is not the slice's.

@@ -1,0 +1,31 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { holdListWork, whenListsRest } from "./listWork";
+
+afterEach(() => vi.useRealTimers());
+
+describe("list work", () => {
+  it("calls back a frame after the last list lets go, once, and not at all when cancelled", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    const first = holdListWork();
+    const second = holdListWork();
+    const then = vi.fn();
+    const cancelled = vi.fn();
+    whenListsRest(then);
+    const cancel = whenListsRest(cancelled);
+    first();
+    first(); // a second release of the same hold changes nothing
+    vi.advanceTimersByTime(100);
+    expect(then).not.toHaveBeenCalled();
+
+    second();
+    // A list that starts in the frame after is waited for too.
+    const third = holdListWork();
+    vi.advanceTimersByTime(100);
+    expect(then).not.toHaveBeenCalled();
+    third();
+    cancel();
+    vi.advanceTimersByTime(100);
+    expect(then).toHaveBeenCalledTimes(1);
+    expect(cancelled).not.toHaveBeenCalled();
+  });
+});
