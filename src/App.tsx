@@ -35,26 +35,23 @@ interface ScreenSlotProps extends ScreenProps {
   onEmpty: (showing: Showing) => void;
 }
 
-// Behind the frame, which covers it: laid out and painted like a shown screen, but never seen,
-// reached or read out.
-const behindFrame: CSSProperties = { position: "fixed", inset: 0, zIndex: -1, display: "flex", pointerEvents: "none" };
-
-/** The views whose screens are drawn once behind the frame before they are first shown. */
+/** The views whose screens are drawn once out of view before they are first shown. */
 const warmedViews: readonly AppView[] = ["discovery", "archive", "settings"];
 
 /**
  * A screen's first showing costs the web view what no later one does: its code runs for the
- * first time, and its text sizes, icons and effects are laid out and painted for the first time
- * (a switch to the discovery page took twice as long the first time). Drawing each screen once
- * behind the frame, one a frame once the first screen's lists are complete, moves that cost out
- * of the first change of view. Nothing of it stays: each view still gets a fresh screen.
+ * first time, and its styles, text sizes and icons are worked out for the first time (a switch
+ * to the discovery page took twice as long the first time). Drawing each screen once out of
+ * view, one a frame once the first screen's lists are complete, moves that cost out of the
+ * first change of view. Painting it too, behind the frame, gained nothing and kept 35 MiB.
+ * Nothing of it stays: each view still gets a fresh screen.
  */
 function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDone: () => void }) {
   const Screen = screens[view];
-  // Once it has been painted (the frame after its commit) and no list is at work.
+  // Once it has been laid out (the frame after its commit) and no list is at work.
   useEffect(() => whenListsRest(onDone), [onDone]);
   return (
-    <div style={behindFrame} aria-hidden="true" inert>
+    <div className="flex" style={outOfView} aria-hidden="true" inert>
       <WarmUpContext.Provider value={true}>
         <Screen {...props} />
       </WarmUpContext.Provider>
@@ -102,7 +99,7 @@ export function App() {
   const [search, setSearch] = useState("");
   const [showings, setShowings] = useState<Showings>({ current: { view: "snippets", id: 0 }, leaving: null });
   const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
-  // The next of `warmedViews` to draw behind the frame, once every screen's code is here.
+  // The next of `warmedViews` to draw out of view, once every screen's code is here.
   const [warming, setWarming] = useState<number | null>(null);
   const warmNext = useCallback(
     () => setWarming((index) => (index === null || index + 1 >= warmedViews.length ? null : index + 1)),

@@ -40,7 +40,7 @@ describe("application frame", () => {
     expect(within(rail).getByText("QN")).toBeInTheDocument();
   });
 
-  it("draws each other screen once behind the frame with the list complete, hidden, asking the shell nothing", async () => {
+  it("draws each other screen once out of view with the list complete, hidden, asking the shell nothing", async () => {
     const notes = Array.from({ length: 150 }, (_, i) => nativeSnippet({ id: `n${i}`, content: `note ${i}` }));
     const cardCount = () => document.querySelector("main")?.querySelectorAll("ul > li").length ?? 0;
     const drawn: { text: string; cards: number }[] = [];
