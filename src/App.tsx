@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState, type CSSProperties } from "react";
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
@@ -42,14 +42,21 @@ const warmedViews: readonly AppView[] = ["discovery", "archive", "settings"];
  * A screen's first showing costs the web view what no later one does: its code runs for the
  * first time, and its styles, text sizes and icons are worked out for the first time (a switch
  * to the discovery page took twice as long the first time). Drawing each screen once out of
- * view, one a frame once the first screen's lists are complete, moves that cost out of the
+ * view, one at a time whenever no list is at work, moves that cost out of the
  * first change of view. Painting it too, behind the frame, gained nothing and kept 35 MiB.
  * Nothing of it stays: each view still gets a fresh screen.
  */
 function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDone: () => void }) {
   const Screen = screens[view];
-  // Once it has been laid out (the frame after its commit) and no list is at work.
-  useEffect(() => whenListsRest(onDone), [onDone]);
+  useEffect(() => {
+    // Once it has been laid out: the frame after its commit, and a task after that frame.
+    let timer = 0;
+    const frame = requestAnimationFrame(() => (timer = window.setTimeout(onDone, 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [onDone]);
   return (
     <div className="flex" style={outOfView} aria-hidden="true" inert>
       <WarmUpContext.Provider value={true}>
@@ -99,12 +106,22 @@ export function App() {
   const [search, setSearch] = useState("");
   const [showings, setShowings] = useState<Showings>({ current: { view: "snippets", id: 0 }, leaving: null });
   const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
-  // The next of `warmedViews` to draw out of view, once every screen's code is here.
+  // Which of `warmedViews` is drawn out of view now; each waits until no list is at work.
   const [warming, setWarming] = useState<number | null>(null);
-  const warmNext = useCallback(
-    () => setWarming((index) => (index === null || index + 1 >= warmedViews.length ? null : index + 1)),
-    [],
-  );
+  const shownView = useRef<AppView>("snippets");
+  const stopWarming = useRef(() => {});
+  const warmFrom = useCallback((first: number) => {
+    stopWarming.current = whenListsRest(() => {
+      let index = first;
+      // The screen on show is warm already.
+      while (index < warmedViews.length && warmedViews[index] === shownView.current) index += 1;
+      setWarming(index < warmedViews.length ? index : null);
+    });
+  }, []);
+  const warmNext = useCallback(() => {
+    setWarming(null);
+    if (warming !== null) warmFrom(warming + 1);
+  }, [warming, warmFrom]);
 
   const showView = useCallback(
     (view: AppView) =>
@@ -131,20 +148,22 @@ export function App() {
   useEffect(() => {
     // After the first screen is drawn, fetch the other screens' code while the user looks at it,
     // and warm them up once the notes are in place.
-    let cancel = () => {};
     let ended = false;
     const warmUp = () => {
-      if (!ended) cancel = whenNotesLoaded(() => (cancel = whenListsRest(() => setWarming(0))));
+      if (!ended) stopWarming.current = whenNotesLoaded(() => warmFrom(0));
     };
     const timer = setTimeout(() => void preloadScreens().then(warmUp, () => {}), 0);
     return () => {
       ended = true;
       clearTimeout(timer);
-      cancel();
+      stopWarming.current();
     };
-  }, []);
+  }, [warmFrom]);
 
   const { current, leaving } = showings;
+  useLayoutEffect(() => {
+    shownView.current = current.view;
+  }, [current.view]);
   const props: ScreenProps = {
     search,
     onSearchChange: setSearch,

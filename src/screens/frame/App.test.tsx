@@ -1,5 +1,6 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { holdListWork } from "../shared/listWork";
 import { nativeSnippet, renderApp } from "../testing/renderApp";
 import { sidebarWidthStorageKey } from "./sidebarWidth";
 
@@ -44,18 +45,26 @@ describe("application frame", () => {
     const notes = Array.from({ length: 150 }, (_, i) => nativeSnippet({ id: `n${i}`, content: `note ${i}` }));
     const cardCount = () => document.querySelector("main")?.querySelectorAll("ul > li").length ?? 0;
     const drawn: { text: string; cards: number }[] = [];
+    let release = () => {};
     const watcher = new MutationObserver((records) => {
       for (const record of records) {
         for (const node of record.addedNodes) {
           if (node instanceof HTMLElement && node.hasAttribute("inert")) {
             expect(node).toHaveAttribute("aria-hidden", "true");
             drawn.push({ text: node.textContent ?? "", cards: cardCount() });
+            // A list at work from here on: the screen drawn goes as ever, the next one waits.
+            if (drawn.length === 1) release = holdListWork();
           }
         }
       }
     });
     watcher.observe(document.body, { childList: true, subtree: true });
     const { bridge } = await renderApp({ snippets: notes });
+    await waitFor(() => expect(drawn).toHaveLength(1));
+    await waitFor(() => expect(document.querySelector("[inert]")).toBeNull());
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(drawn).toHaveLength(1);
+    release();
     await waitFor(() => expect(drawn).toHaveLength(3));
     watcher.disconnect();
     expect(drawn.map(({ cards }) => cards)).toEqual([150, 150, 150]);
