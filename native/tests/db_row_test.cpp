@@ -60,6 +60,18 @@ TEST(Row, Failures) {
   }
 }
 
+// ASCII is passed over eight bytes at a time: the offset of a bad byte is exact wherever it is.
+TEST(Row, FindsInvalidUtf8AtAnyOffset) {
+  for (std::size_t at = 0; at <= 17; ++at) {
+    std::string text = std::string(17, 'a') + "é";
+    text.insert(at, "\xff");
+    const ResultSet set{{"t"}, {{text}}};
+    EXPECT_EQ(Row(set, 0).text("t").error(),
+              "error occurred while decoding column \"t\": invalid UTF-8 sequence at byte " +
+                  std::to_string(at));
+  }
+}
+
 TEST(Row, ReadsItsOwnRow) {
   const ResultSet set{{"n"}, {{std::int64_t{1}}, {std::int64_t{2}}, {std::monostate{}}}};
   EXPECT_EQ(Row(set, 0).integer("n"), 1);

@@ -78,6 +78,39 @@ TEST(AppendJsonString, AsciiFormEscapesEveryOtherCharacter) {
   }
 }
 
+// Plain text is looked at eight bytes at a time: a byte to escape is found at any offset in a
+// word, and the bytes next to the special ones in value stay plain.
+TEST(AppendJsonString, FindsEveryEscapeInLongText) {
+  struct Case {
+    std::string_view text;
+    std::string_view json;
+    std::string_view ascii;
+  };
+  const Case cases[] = {
+      {"\"", R"(\")", R"(\")"},
+      {"\\", R"(\\)", R"(\\)"},
+      {"\x1f", R"(\u001f)", R"(\u001f)"},
+      {std::string_view("\0", 1), R"(\u0000)", R"(\u0000)"},
+      {" !#[]\x7f", " !#[]\x7f", " !#[]\x7f"},
+      {"é", "é", R"(\u00e9)"},
+      {"😀", "😀", R"(\ud83d\ude00)"},
+      {"\xff", "\uFFFD", R"(\ufffd)"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      SCOPED_TRACE(at);
+      std::string text(17, 'a');
+      text.insert(at, c.text);
+      const std::string before(at, 'a');
+      const std::string after(17 - at, 'a');
+      EXPECT_EQ(json_string(text), "\"" + before + std::string(c.json) + after + "\"") << c.text;
+      std::string ascii;
+      append_json_string(ascii, text, true);
+      EXPECT_EQ(ascii, "\"" + before + std::string(c.ascii) + after + "\"") << c.text;
+    }
+  }
+}
+
 TEST(SerializeSnippets, WritesEveryKeyInDeclaredOrder) {
   EXPECT_EQ(serialize_snippets({}), "[]");
   const Snippet full{"s\"1",

@@ -33,7 +33,8 @@ std::string no_column(std::string_view column) {
 }
 
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  std::size_t i = 0;
+  while ((i = records::skip_ascii(text, i)) < text.size()) {
     const records::Utf8Step step = records::next_utf8(text, i);
     if (!step.valid) return i;
     i += step.length;

@@ -21,6 +21,24 @@ constexpr std::array<bool, 256> kSpecial = [] {
   return special;
 }();
 
+// The offset of the first byte at or after `at` that kSpecial marks, or text.size(); eight bytes
+// at a time while none of them is one, as most of a note is plain.
+std::size_t skip_plain(std::string_view text, std::size_t at) {
+  // Whether some byte of `word` is below `bound` (at most 0x80), or equal to `byte`.
+  const auto below = [](std::uint64_t word, std::uint64_t bound) {
+    return (word - kEveryByte * bound) & ~word & kHighBits;
+  };
+  const auto holds = [&below](std::uint64_t word, unsigned char byte) {
+    return below(word ^ (kEveryByte * byte), 1);
+  };
+  for (; at + 8 <= text.size(); at += 8) {
+    const std::uint64_t word = load_word(text, at);
+    if ((word & kHighBits) | below(word, 0x20) | holds(word, '"') | holds(word, '\\')) break;
+  }
+  while (at < text.size() && !kSpecial[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
+}
+
 void append_unit_escape(std::string& out, std::uint32_t unit) {
   constexpr char kHex[] = "0123456789abcdef";
   const char escape[] = {'\\',
@@ -129,12 +147,8 @@ void append_json_string(std::string& out, std::string_view text, bool ascii) {
   out.push_back('"');
   std::size_t run = 0;  // start of the plain bytes not yet copied
   std::size_t i = 0;
-  while (i < text.size()) {
+  while ((i = skip_plain(text, i)) < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (!kSpecial[byte]) {
-      ++i;
-      continue;
-    }
     if (byte >= 0x80) {
       const Utf8Step step = next_utf8(text, i);
       if (step.valid && !ascii) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace quillnest::records {
@@ -11,6 +13,24 @@ struct Utf8Step {
   std::size_t length;  // at least 1
   bool valid;
 };
+
+// Eight bytes of `text` from `at` (which must leave room for them) as one word, for readers that
+// look for a byte of some kind a word at a time: text is mostly ASCII, and mostly plain.
+inline std::uint64_t load_word(std::string_view text, std::size_t at) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  return word;
+}
+
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // times a byte: it in each
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The offset of the first byte at or after `at` that is not ASCII, or text.size().
+inline std::size_t skip_ascii(std::string_view text, std::size_t at) {
+  while (at + 8 <= text.size() && (load_word(text, at) & kHighBits) == 0) at += 8;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
 
 // `at` must be below text.size().
 inline Utf8Step next_utf8(std::string_view text, std::size_t at) {
