@@ -131,11 +131,20 @@ tl::expected<std::int64_t, std::string> Row::integer(std::string_view column) co
 }
 
 tl::expected<int, std::string> StepRow::find(std::string_view column) const {
+  if (plan_ != nullptr && lookups_ < plan_->size()) return (*plan_)[lookups_++];
+  return find_by_name(column);
+}
+
+tl::expected<int, std::string> StepRow::find_by_name(std::string_view column) const {
   const std::size_t count = columns_.size();
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t i = (next_ + k) % count;
     if (columns_[i] == column) {
       next_ = i + 1;
+      if (plan_ != nullptr) {
+        plan_->push_back(static_cast<int>(i));
+        ++lookups_;
+      }
       return static_cast<int>(i);
     }
   }

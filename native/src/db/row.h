@@ -44,6 +44,11 @@ class Row {
   ResultSet* owner_ = nullptr;  // set only for a consuming row: the same set, writable
 };
 
+// Where a reader of stepping rows found each column it looked up, in the order it looked them
+// up. One per statement run, for a reader that reads every row alike (the same names in the same
+// order): it then looks the names up on the first row only.
+using ColumnPlan = std::vector<int>;
+
 // The current row of a statement while it steps (DatabasePool::for_each_row), read by column
 // name like Row and with Row's errors, but without copying: a text is a view into SQLite's own
 // buffer, valid until the statement steps again.
@@ -51,6 +56,14 @@ class StepRow {
  public:
   StepRow(sqlite3_stmt* statement, const std::vector<std::string>& columns)
       : statement_(statement), columns_(columns) {}
+
+  // This row read along `plan`: its k-th lookup takes the plan's k-th column, and a lookup the
+  // plan does not reach yet is made by name and added to it. `plan` must outlive the row.
+  StepRow planned(ColumnPlan& plan) const {
+    StepRow row(statement_, columns_);
+    row.plan_ = &plan;
+    return row;
+  }
 
   tl::expected<std::string_view, std::string> text(std::string_view column) const;  // NULL -> ""
   tl::expected<std::optional<std::string_view>, std::string> optional_text(
@@ -61,10 +74,13 @@ class StepRow {
 
  private:
   tl::expected<int, std::string> find(std::string_view column) const;
+  tl::expected<int, std::string> find_by_name(std::string_view column) const;  // the plan's miss
 
   sqlite3_stmt* statement_;
   const std::vector<std::string>& columns_;  // names as the SELECT list gives them
   mutable std::size_t next_ = 0;  // where a lookup starts: readers mostly follow the SELECT list
+  ColumnPlan* plan_ = nullptr;
+  mutable std::size_t lookups_ = 0;  // made so far, the plan's index of the next one
 };
 
 }  // namespace quillnest::db

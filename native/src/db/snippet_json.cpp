@@ -58,7 +58,10 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   out.reserve(co_await estimated_size(pool));
   platform::advise_large_buffer(out.data(), out.capacity());
   out.push_back('[');
-  const RowVisitor write = [&out](const StepRow& row) { return append_snippet_row(out, row); };
+  ColumnPlan plan;
+  const RowVisitor write = [&out, &plan](const StepRow& row) {
+    return append_snippet_row(out, row.planned(plan));
+  };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return tl::unexpected(std::move(written.error()));
   out.push_back(']');
@@ -77,8 +80,11 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
     return text;
   };
   std::string out = fresh();
+  ColumnPlan plan;
   const RowVisitor write = [&](const StepRow& row) -> tl::expected<void, std::string> {
-    if (auto appended = append_snippet_row(out, row, true); !appended) return appended;
+    if (auto appended = append_snippet_row(out, row.planned(plan), true); !appended) {
+      return appended;
+    }
     if (out.size() >= run_size) {
       out.push_back(']');
       runs(std::exchange(out, fresh()));
