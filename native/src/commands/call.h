@@ -20,8 +20,9 @@ using Responder = std::function<void(Answer)>;
 // a JSON array of whole elements, of about `size` bytes; the calls come in order, from one
 // thread at a time, before the answer. A command that used it answers with the array of the
 // elements it has not handed over: the result is all the runs' elements, then the answer's. An
-// error answer voids the runs handed over. Runs and answer may write any character as a \u
-// escape.
+// error answer voids the runs handed over. Runs are in ASCII, every other character written as
+// a \u escape, so that they go on to a web view as they are; the answer may write any character
+// as such an escape too.
 struct PartSink {
   std::size_t size = 0;
   std::function<void(std::string)> hand;

@@ -181,8 +181,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                      [outgoing](commands::Answer answer) {
                        outgoing->push(app::bridge_reply(std::move(answer)), true);
                      },
+                     // Parts come in ASCII (PartSink): a scan of each for other bytes finds none.
                      commands::PartSink{kPartSize, [outgoing](std::string part) {
-                                          outgoing->push(app::bridge_reply(std::move(part)), false);
+                                          outgoing->push({"ok", std::move(part)}, false);
                                         }}});
   return TRUE;
 }
