@@ -139,11 +139,13 @@ const Store& store(std::size_t count) {
             " created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL,"
             " FOREIGN KEY(folder_id) REFERENCES folders(id));\n"
          << "PRAGMA table_info(snippets);\nPRAGMA table_info(snippets);\n"
-         << "UPDATE snippets SET archived_at = updated_at WHERE is_archived = 1 AND archived_at"
-            " IS NULL;\n"
+         << "SELECT tags, created_at, CASE WHEN is_archived = 1 AND archived_at IS NULL THEN rowid"
+            " END FROM snippets;\n"
+         // Every archived row has its time here: the update starts past the last row.
+         << "UPDATE snippets SET archived_at = updated_at WHERE rowid >= 9223372036854775807"
+            " AND is_archived = 1 AND archived_at IS NULL;\n"
          << "CREATE TABLE IF NOT EXISTS tags (name TEXT PRIMARY KEY, created_at INTEGER NOT"
-            " NULL);\n"
-         << "SELECT tags, created_at FROM snippets;\n";
+            " NULL);\n";
   for (std::size_t i = 0; i < count; ++i) {
     const std::string tags = tags_of(i);
     std::size_t start = 0;

@@ -319,6 +319,24 @@ TEST_F(SetupTest, AFailingTagInsertEndsSetUpWithItsTextAndTheNextStartCompletesT
   EXPECT_EQ(query(database(), "SELECT count(*) FROM tags"), std::vector<std::string>{"8"});
 }
 
+// The archived rows get their times before the tags' step fails on a row it cannot read, all of
+// them, those after that row too.
+TEST_F(SetupTest, AnUnreadableRowFailsSetUpAfterEveryArchivedRowGotItsTime) {
+  make_database(std::string(kOlderSchema) + R"(
+    INSERT INTO snippets (id, content, tags, is_archived, created_at, updated_at) VALUES
+      ('odd', '', X'01', 0, 1, 1),
+      ('archived', '', 'x', 1, 2, 20);
+  )");
+  platform::linuxos::LinuxApp app;
+  auto ready = start(app);
+  ASSERT_FALSE(ready.has_value());
+  EXPECT_EQ(
+      ready.error(),
+      "error occurred while decoding column \"tags\": mismatched types; wanted TEXT, found BLOB");
+  EXPECT_EQ(query(database(), "SELECT id, archived_at FROM snippets ORDER BY rowid"),
+            (std::vector<std::string>{"odd|NULL", "archived|20"}));
+}
+
 TEST_F(SetupTest, FailuresEndSetUpWithTheirTextAndStoreNothing) {
   struct Case {
     const char* name;

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -41,8 +44,12 @@ constexpr const char* kCreateSnippets = R"(CREATE TABLE IF NOT EXISTS snippets (
   FOREIGN KEY(folder_id) REFERENCES folders(id)
 ))";
 
+// Archived rows without archived_at take their updated_at, from the first such row on (?1, a
+// rowid): the read of every row for the tags finds that row, so at an ordinary start, with none,
+// this statement reads no row at all. It runs at every start even so, a write like any other.
 constexpr const char* kBackfillArchivedAt =
-    "UPDATE snippets SET archived_at = updated_at WHERE is_archived = 1 AND archived_at IS NULL";
+    "UPDATE snippets SET archived_at = updated_at"
+    " WHERE rowid >= ?1 AND is_archived = 1 AND archived_at IS NULL";
 
 constexpr const char* kCreateTags = R"(CREATE TABLE IF NOT EXISTS tags (
   name TEXT PRIMARY KEY,
@@ -50,14 +57,47 @@ constexpr const char* kCreateTags = R"(CREATE TABLE IF NOT EXISTS tags (
 ))";
 
 constexpr const char* kTagNames = "SELECT name FROM tags";
-constexpr const char* kSnippetTags = "SELECT tags, created_at FROM snippets";
+constexpr const char* kSnippetRows = R"(
+SELECT tags, created_at,
+       CASE WHEN is_archived = 1 AND archived_at IS NULL THEN rowid END AS unfilled_rowid
+FROM snippets)";
 
-// Records every tag name of every snippet row that the table lacks, with the created_at of the
-// first row (in the query's order) that holds it; known names keep their times. The outcome is
-// that of one insert per name occurrence, row by row, but the rows are read once, on the
-// connection's worker, and only the new names are inserted, in one batch: at every start, with
-// every name known, that is no insert at all.
-runtime::Task<tl::expected<void, std::string>> backfill_tags(const DatabasePool& pool) {
+// What the back-fills need of every snippet row, from one read of them all: it is most of a
+// start's work with many notes.
+struct SnippetScan {
+  // Every tag name the rows hold, once, with the created_at of the first row (in the query's
+  // order) that holds it.
+  std::vector<records::Tag> names;
+  // The rowid of the first archived row without archived_at (kBackfillArchivedAt), if any.
+  std::int64_t first_unfilled = std::numeric_limits<std::int64_t>::max();
+  Done read;  // the first row that could not be read ends the scan
+};
+
+runtime::Task<SnippetScan> scan_snippets(const DatabasePool& pool) {
+  SnippetScan scan;
+  std::unordered_set<std::string> seen;
+  const RowVisitor read_row = [&](const StepRow& row) -> Done {
+    auto tags = row.text("tags");
+    if (!tags) return Error(std::move(tags.error()));
+    auto created_at = row.integer("created_at");
+    if (!created_at) return Error(std::move(created_at.error()));
+    auto rowid = row.optional_integer("unfilled_rowid");
+    if (!rowid) return Error(std::move(rowid.error()));
+    if (*rowid) scan.first_unfilled = std::min(scan.first_unfilled, **rowid);
+    for (std::string& name : tag_names(*tags)) {
+      if (seen.insert(name).second) scan.names.push_back({std::move(name), *created_at});
+    }
+    return {};
+  };
+  scan.read = co_await pool.for_each_row(kSnippetRows, read_row);
+  co_return scan;
+}
+
+// Records every tag name of the scanned rows that the table lacks; known names keep their times.
+// The outcome is that of one insert per name occurrence, row by row, but only the new names are
+// inserted, in one batch: at every start, with every name known, that is no insert at all.
+runtime::Task<tl::expected<void, std::string>> backfill_tags(const DatabasePool& pool,
+                                                             SnippetScan scan) {
   std::unordered_set<std::string> known;
   const RowVisitor read_known = [&known](const StepRow& row) -> Done {
     auto name = row.text("name");
@@ -66,20 +106,12 @@ runtime::Task<tl::expected<void, std::string>> backfill_tags(const DatabasePool&
     return {};
   };
   if (auto read = co_await pool.for_each_row(kTagNames, read_known); !read) co_return read;
+  if (!scan.read) co_return scan.read;
 
-  // Every row is read before the first insert.
   std::vector<records::Tag> fresh;
-  const RowVisitor read_snippet = [&known, &fresh](const StepRow& row) -> Done {
-    auto tags = row.text("tags");
-    if (!tags) return Error(std::move(tags.error()));
-    auto created_at = row.integer("created_at");
-    if (!created_at) return Error(std::move(created_at.error()));
-    for (std::string& name : tag_names(*tags)) {
-      if (known.insert(name).second) fresh.push_back({std::move(name), *created_at});
-    }
-    return {};
-  };
-  if (auto read = co_await pool.for_each_row(kSnippetTags, read_snippet); !read) co_return read;
+  for (records::Tag& tag : scan.names) {
+    if (!known.contains(tag.name)) fresh.push_back(std::move(tag));
+  }
   if (fresh.empty()) co_return Done{};
   co_return co_await insert_tags(pool, std::move(fresh));
 }
@@ -94,9 +126,14 @@ runtime::Task<tl::expected<void, std::string>> prepare_schema(const DatabasePool
   if (auto done = co_await ensure_snippet_column(pool, "deleted_at", "INTEGER"); !done) {
     co_return done;
   }
-  if (auto done = co_await pool.execute(kBackfillArchivedAt); !done) co_return done;
+  // The snippets are read once for both back-fills, before either; each step then fails where
+  // it did when each read the rows itself: a row that cannot be read fails the tags' step, and
+  // the update before it covers every row.
+  SnippetScan scan = co_await scan_snippets(pool);
+  const Binds from{scan.read ? scan.first_unfilled : std::numeric_limits<std::int64_t>::min()};
+  if (auto done = co_await pool.execute(kBackfillArchivedAt, from); !done) co_return done;
   if (auto done = co_await pool.execute(kCreateTags); !done) co_return done;
-  co_return co_await backfill_tags(pool);
+  co_return co_await backfill_tags(pool, std::move(scan));
 }
 
 }  // namespace
