@@ -239,8 +239,9 @@ TEST_F(SetupTest, APartlyMigratedDatabaseGetsOnlyWhatItLacks) {
 }
 
 // Snippet rows no version of this program writes (NULL tags and times, as other software might
-// leave them) beside ordinary ones, archived and in the recycle bin, and a tags table that
-// already knows two names with their own times.
+// leave them) beside ordinary ones, archived and in the recycle bin, one repeating an earlier
+// row's tags with an earlier time, and a tags table that already knows two names with their own
+// times.
 constexpr const char* kAwkwardTags = R"(
   CREATE TABLE folders (id TEXT PRIMARY KEY, name TEXT NOT NULL, created_at INTEGER NOT NULL);
   CREATE TABLE snippets (
@@ -259,7 +260,8 @@ constexpr const char* kAwkwardTags = R"(
     ('s4', '', '',                  0, 40,   40,  NULL, NULL),
     ('s5', '', 'd,C,',              0, 200,  200, NULL, 210),
     ('s6', '', 'e,D',               0, NULL, 1,   NULL, NULL),
-    ('s7', '', 'ΣΑΣ,kept,,#',       1, 20,   20,  20,   30);
+    ('s7', '', 'ΣΑΣ,kept,,#',       1, 20,   20,  20,   30),
+    ('s8', '', 'd,C,',              0, 10,   10,  NULL, NULL);
 )";
 
 // The back-fill as one insert per name occurrence, row after row, each awaited alone.

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -73,10 +75,24 @@ struct SnippetScan {
   Done read;  // the first row that could not be read ends the scan
 };
 
+// Hashes a text the same whether it is a string or a view, so a set of strings can be asked for
+// a view without building a string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
 runtime::Task<SnippetScan> scan_snippets(const DatabasePool& pool) {
   SnippetScan scan;
   std::unordered_set<std::string> seen;
-  const RowVisitor read_row = [&](const StepRow& row) -> Done {
+  // Tags texts whose names are all seen: most rows repeat the text of an earlier one, and their
+  // names are then neither split nor normalised again.
+  std::unordered_set<std::string, TextHash, std::equal_to<>> seen_texts;
+  ColumnPlan plan;
+  const RowVisitor read_row = [&](const StepRow& step) -> Done {
+    const StepRow row = step.planned(plan);
     auto tags = row.text("tags");
     if (!tags) return Error(std::move(tags.error()));
     auto created_at = row.integer("created_at");
@@ -84,9 +100,11 @@ runtime::Task<SnippetScan> scan_snippets(const DatabasePool& pool) {
     auto rowid = row.optional_integer("unfilled_rowid");
     if (!rowid) return Error(std::move(rowid.error()));
     if (*rowid) scan.first_unfilled = std::min(scan.first_unfilled, **rowid);
+    if (seen_texts.contains(*tags)) return {};
     for (std::string& name : tag_names(*tags)) {
       if (seen.insert(name).second) scan.names.push_back({std::move(name), *created_at});
     }
+    seen_texts.emplace(*tags);
     return {};
   };
   scan.read = co_await pool.for_each_row(kSnippetRows, read_row);
