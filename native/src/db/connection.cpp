@@ -85,7 +85,11 @@ struct Connection::Handle {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(options.busy_timeout.count()));
     // Foreign keys are a per-connection setting: on before the connection serves anything.
-    auto prepared = prepare("PRAGMA foreign_keys = ON");
+    // A sort larger than its memory (the listing's, of every note) writes sorted runs to
+    // temporary files and merges them; helper threads sort and merge those runs beside the
+    // reading: 20 to 40 ms of the 250 of 100 000 notes, for 2 MiB of sort memory each, and
+    // none for a sort that fits.
+    auto prepared = prepare("PRAGMA foreign_keys = ON; PRAGMA threads = 4");
     tl::expected<void, std::string> enabled =
         prepared ? run_prepared(*prepared, {}, {}) : tl::unexpected(prepared.error());
     if (!enabled) {
