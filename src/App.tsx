@@ -42,9 +42,9 @@ const warmedViews: readonly AppView[] = ["discovery", "archive", "settings"];
  * A screen's first showing costs the web view what no later one does: its code runs for the
  * first time, and its styles, text sizes and icons are worked out for the first time (a switch
  * to the discovery page took twice as long the first time). Drawing each screen once out of
- * view, one at a time whenever no list is at work, moves that cost out of the
- * first change of view. Painting it too, behind the frame, gained nothing and kept 35 MiB.
- * Nothing of it stays: each view still gets a fresh screen.
+ * view, one at a time whenever no list is at work, moves that cost out of the first change of
+ * view. Painting it too, behind the frame, gained nothing and kept 35 MiB. Nothing of it stays:
+ * each view still gets a fresh screen.
  */
 function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDone: () => void }) {
   const Screen = screens[view];
@@ -149,13 +149,15 @@ export function App() {
     // After the first screen is drawn, fetch the other screens' code while the user looks at it,
     // and warm them up once the notes are in place.
     let ended = false;
+    let stopWaiting = () => {};
     const warmUp = () => {
-      if (!ended) stopWarming.current = whenNotesLoaded(() => warmFrom(0));
+      if (!ended) stopWaiting = whenNotesLoaded(() => warmFrom(0));
     };
     const timer = setTimeout(() => void preloadScreens().then(warmUp, () => {}), 0);
     return () => {
       ended = true;
       clearTimeout(timer);
+      stopWaiting();
       stopWarming.current();
     };
   }, [warmFrom]);
