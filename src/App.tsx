@@ -37,6 +37,11 @@ interface ScreenSlotProps extends ScreenProps {
 
 /** The views whose screens are drawn once out of view before they are first shown. */
 const warmedViews: readonly AppView[] = ["discovery", "archive", "settings"];
+/**
+ * How long the page is left alone before each screen is warmed up: the warm-up is a long task of
+ * its own, and right after a list is complete it delayed the moment the page answers again.
+ */
+const warmUpQuietMs = 500;
 
 /**
  * A screen's first showing costs the web view what no later one does: its code runs for the
@@ -116,7 +121,7 @@ export function App() {
       // The screen on show is warm already.
       while (index < warmedViews.length && warmedViews[index] === shownView.current) index += 1;
       setWarming(index < warmedViews.length ? index : null);
-    });
+    }, warmUpQuietMs);
   }, []);
   const warmNext = useCallback(() => {
     setWarming(null);

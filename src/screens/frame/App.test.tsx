@@ -60,12 +60,14 @@ describe("application frame", () => {
     });
     watcher.observe(document.body, { childList: true, subtree: true });
     const { bridge } = await renderApp({ snippets: notes });
-    await waitFor(() => expect(drawn).toHaveLength(1));
+    // Each screen waits for half a second of quiet first.
+    const slow = { timeout: 5000 };
+    await waitFor(() => expect(drawn).toHaveLength(1), slow);
     await waitFor(() => expect(document.querySelector("[inert]")).toBeNull());
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await new Promise((resolve) => setTimeout(resolve, 700));
     expect(drawn).toHaveLength(1);
     release();
-    await waitFor(() => expect(drawn).toHaveLength(3));
+    await waitFor(() => expect(drawn).toHaveLength(3), slow);
     watcher.disconnect();
     expect(drawn.map(({ cards }) => cards)).toEqual([150, 150, 150]);
     expect(drawn[0].text).toContain("Vault");

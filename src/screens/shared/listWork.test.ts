@@ -28,4 +28,19 @@ describe("list work", () => {
     expect(then).toHaveBeenCalledTimes(1);
     expect(cancelled).not.toHaveBeenCalled();
   });
+
+  it("waits out the quiet time after the frame, and again when a list starts within it", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    const then = vi.fn();
+    whenListsRest(then, 500);
+    vi.advanceTimersByTime(300);
+    const list = holdListWork();
+    vi.advanceTimersByTime(1000);
+    expect(then).not.toHaveBeenCalled();
+    list();
+    vi.advanceTimersByTime(400);
+    expect(then).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(200);
+    expect(then).toHaveBeenCalledTimes(1);
+  });
 });

@@ -20,10 +20,11 @@ export function holdListWork(): () => void {
 }
 
 /**
- * Calls `then` once no list is at work and a frame has passed with none starting, so that a list
- * whose records came in the same task has had its first commit. Gives back its cancel.
+ * Calls `then` once no list is at work and a frame and then `quietMs` have passed with none
+ * starting, so that a list whose records came in the same task has had its first commit. Gives
+ * back its cancel.
  */
-export function whenListsRest(then: () => void): () => void {
+export function whenListsRest(then: () => void, quietMs = 0): () => void {
   let frame = 0;
   let timer = 0;
   const check = () => {
@@ -34,7 +35,7 @@ export function whenListsRest(then: () => void): () => void {
       return;
     }
     waiting.delete(check);
-    frame = requestAnimationFrame(() => (timer = window.setTimeout(() => (atWork > 0 ? check() : then()), 0)));
+    frame = requestAnimationFrame(() => (timer = window.setTimeout(() => (atWork > 0 ? check() : then()), quietMs)));
   };
   check();
   return () => {
