@@ -24,7 +24,7 @@ describe("archive, discovery and settings in the browser", { skip: harnessBinary
 
   after(async () => {
     await server?.close();
-    made.cleanup();
+    await made.cleanup();
   });
 
   /** The native rows by content, as `list_snippets` answers now. */

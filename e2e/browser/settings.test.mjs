@@ -49,7 +49,7 @@ describe("settings pages in the browser", { skip: harnessBinary ? false : "quill
 
   after(async () => {
     await server?.close();
-    worlds.cleanup();
+    await worlds.cleanup();
   });
 
   test("export writes the file the page names, with the counts it shows", journey, async () => {

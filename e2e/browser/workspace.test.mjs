@@ -26,7 +26,7 @@ describe("snippets workspace in the browser", { skip: harnessBinary ? false : "q
 
   after(async () => {
     await server?.close();
-    made.cleanup();
+    await made.cleanup();
   });
 
   test("write, file, flag, search, edit, copy, archive and delete, then find it all after a restart", journey, async () => {

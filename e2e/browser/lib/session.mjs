@@ -5,23 +5,31 @@ import { join } from "node:path";
 import { launchChromium } from "./browser.mjs";
 import { startHarness } from "./ipc.mjs";
 
-/** Makes sessions over fresh data directories and removes them all at `cleanup`. */
+/**
+ * Makes sessions over fresh data directories; `cleanup` closes whatever of theirs is still open
+ * (a journey that failed half-way leaves its browser and harness running, and the test process
+ * would wait on them for ever) and removes the directories.
+ */
 export function sessions(harnessBinary) {
-  const homes = [];
+  const made = [];
   return {
     /** A fresh data directory with a harness on it; `restart` gives a new harness on the same data. */
     fresh() {
       const home = mkdtempSync(join(tmpdir(), "quillnest-e2e-"));
-      homes.push(home);
-      const session = { home, harness: startHarness(harnessBinary, home) };
+      const session = { home, harness: startHarness(harnessBinary, home), browsers: [] };
+      made.push(session);
       session.restart = async () => {
         await session.harness.stop();
         session.harness = startHarness(harnessBinary, home);
       };
       return session;
     },
-    cleanup() {
-      for (const home of homes) rmSync(home, { recursive: true, force: true });
+    async cleanup() {
+      for (const session of made) {
+        for (const browser of session.browsers) await browser.close().catch(() => {});
+        await session.harness.stop().catch(() => {});
+        rmSync(session.home, { recursive: true, force: true });
+      }
     },
   };
 }
@@ -29,6 +37,7 @@ export function sessions(harnessBinary) {
 /** Chromium on the page at `url`, its bridge reaching the session's current harness. */
 export async function openPage(url, session) {
   const chromium = await launchChromium({ origin: url.replace(/\/$/, ""), target: () => session.harness });
+  session.browsers.push(chromium);
   const page = chromium.context.pages()[0] ?? (await chromium.context.newPage());
   const errors = [];
   page.on("pageerror", (error) => errors.push(error));
