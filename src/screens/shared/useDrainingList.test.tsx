@@ -30,8 +30,8 @@ describe("useDrainingList", () => {
 
     const departure = makeDeparture(true, onEmpty);
     list.leave(departure);
-    // Out of view, so nothing has to go at once beyond a slice.
-    expect(list.result.current).toEqual(items.slice(600));
+    // Out of view, so nothing has to go in the commit that leaves: the slices after it take them.
+    expect(list.result.current).toEqual(items);
     expect(departure.idle()).toBe(false);
     await waitFor(() => expect(list.result.current).toEqual([]));
     await waitFor(() => expect(onEmpty).toHaveBeenCalledTimes(1));

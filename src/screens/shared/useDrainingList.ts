@@ -16,7 +16,11 @@ export function useDrainingList<T>(
 ): readonly T[] {
   const departure = useContext(DepartureContext);
   const { leaving } = departure;
-  const shown = useIncrementalList(leaving ? noItems : items, keyOf, leaving ? { ...options, cover: 0 } : options);
+  const shown = useIncrementalList(
+    leaving ? noItems : items,
+    keyOf,
+    leaving ? { ...options, cover: 0, removalsAtOnce: 0 } : options,
+  );
   const empty = shown.length === 0;
   useLayoutEffect(() => {
     if (leaving && !empty) return departure.hold();

@@ -12,6 +12,12 @@ export interface IncrementalListOptions {
    */
   removals?: number;
   /**
+   * Of those, how many go in the very commit that changes the list (by default `removals`). A list
+   * whose screen has just been left and is out of view takes none out then: nothing of it is
+   * seen, and the commit that shows the next screen has enough to do.
+   */
+  removalsAtOnce?: number;
+  /**
    * Items that have left the list stay for a later slice only below this many listed items: more
    * than a tall window shows, so that what is in view is the new list at once. 0 for a list out
    * of view.
@@ -58,13 +64,13 @@ const maxRemovals = 3000;
 export function useIncrementalList<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
-  { firstSlice = 30, slice = 100, removals = 600, cover = 24 }: IncrementalListOptions = {},
+  { firstSlice = 30, slice = 100, removals = 600, removalsAtOnce = removals, cover = 24 }: IncrementalListOptions = {},
 ): readonly T[] {
-  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removals, cover));
+  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removalsAtOnce, cover));
   let current = state;
   if (state.items !== items) {
     // Adjusting state while rendering: React renders again at once, before anything is painted.
-    current = take(items, state, keyOf, firstSlice, slice, removals, cover);
+    current = take(items, state, keyOf, firstSlice, slice, removalsAtOnce, cover);
     setState(current);
   }
 
