@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState, type CSSProperties } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
@@ -51,7 +51,14 @@ const warmUpQuietMs = 500;
  * view. Painting it too, behind the frame, gained nothing and kept 35 MiB. Nothing of it stays:
  * each view still gets a fresh screen.
  */
-function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDone: () => void }) {
+interface WarmUpProps extends ScreenProps {
+  view: AppView;
+  /** The view is on show: nothing is drawn, and the warm-up moves on after a frame. */
+  skip: boolean;
+  onDone: () => void;
+}
+
+function WarmUp({ view, skip, onDone, ...props }: WarmUpProps) {
   const Screen = screens[view];
   useEffect(() => {
     // Once it has been laid out: the frame after its commit, and a task after that frame.
@@ -62,6 +69,7 @@ function WarmUp({ view, onDone, ...props }: ScreenProps & { view: AppView; onDon
       clearTimeout(timer);
     };
   }, [onDone]);
+  if (skip) return null;
   return (
     <div className="flex" style={outOfView} aria-hidden="true" inert>
       <WarmUpContext.Provider value={true}>
@@ -83,6 +91,49 @@ function whenNotesLoaded(then: () => void): () => void {
     then();
   });
   return stop;
+}
+
+/** Where the warm-up stands: the screen drawn now, or the next one waiting for the lists to rest. */
+interface WarmUpStep {
+  index: number;
+  drawing: boolean;
+}
+
+/**
+ * Fetches the other screens' code once the first screen is drawn, and then, once the notes are
+ * in place, draws each of `warmedViews` out of view in turn (see `WarmUp`).
+ */
+function ScreenWarmUp({ shownView, ...props }: ScreenProps & { shownView: AppView }) {
+  const [step, setStep] = useState<WarmUpStep | null>(null);
+
+  useEffect(() => {
+    let ended = false;
+    let stopWaiting = () => {};
+    const start = () => {
+      if (!ended) stopWaiting = whenNotesLoaded(() => setStep({ index: 0, drawing: false }));
+    };
+    // After the first screen is drawn, while the user looks at it.
+    const timer = setTimeout(() => void preloadScreens().then(start, () => {}), 0);
+    return () => {
+      ended = true;
+      clearTimeout(timer);
+      stopWaiting();
+    };
+  }, []);
+
+  // Each screen waits until no list is at work.
+  useEffect(() => {
+    if (!step || step.drawing) return;
+    return whenListsRest(() => setStep({ index: step.index, drawing: true }), warmUpQuietMs);
+  }, [step]);
+
+  const drawn = useCallback(
+    () => setStep((now) => (now && now.index + 1 < warmedViews.length ? { index: now.index + 1, drawing: false } : null)),
+    [],
+  );
+  if (!step?.drawing) return null;
+  const view = warmedViews[step.index];
+  return <WarmUp key={step.index} view={view} skip={view === shownView} onDone={drawn} {...props} />;
 }
 
 function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
@@ -111,22 +162,6 @@ export function App() {
   const [search, setSearch] = useState("");
   const [showings, setShowings] = useState<Showings>({ current: { view: "snippets", id: 0 }, leaving: null });
   const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
-  // Which of `warmedViews` is drawn out of view now; each waits until no list is at work.
-  const [warming, setWarming] = useState<number | null>(null);
-  const shownView = useRef<AppView>("snippets");
-  const stopWarming = useRef(() => {});
-  const warmFrom = useCallback((first: number) => {
-    stopWarming.current = whenListsRest(() => {
-      let index = first;
-      // The screen on show is warm already.
-      while (index < warmedViews.length && warmedViews[index] === shownView.current) index += 1;
-      setWarming(index < warmedViews.length ? index : null);
-    }, warmUpQuietMs);
-  }, []);
-  const warmNext = useCallback(() => {
-    setWarming(null);
-    if (warming !== null) warmFrom(warming + 1);
-  }, [warming, warmFrom]);
 
   const showView = useCallback(
     (view: AppView) =>
@@ -150,27 +185,7 @@ export function App() {
     void useSnippetStore.getState().init();
   }, []);
 
-  useEffect(() => {
-    // After the first screen is drawn, fetch the other screens' code while the user looks at it,
-    // and warm them up once the notes are in place.
-    let ended = false;
-    let stopWaiting = () => {};
-    const warmUp = () => {
-      if (!ended) stopWaiting = whenNotesLoaded(() => warmFrom(0));
-    };
-    const timer = setTimeout(() => void preloadScreens().then(warmUp, () => {}), 0);
-    return () => {
-      ended = true;
-      clearTimeout(timer);
-      stopWaiting();
-      stopWarming.current();
-    };
-  }, [warmFrom]);
-
   const { current, leaving } = showings;
-  useLayoutEffect(() => {
-    shownView.current = current.view;
-  }, [current.view]);
   const props: ScreenProps = {
     search,
     onSearchChange: setSearch,
@@ -185,7 +200,7 @@ export function App() {
       {(leaving ? [leaving, current].sort(byPlace) : [current]).map((showing) => (
         <ScreenSlot key={showing.id} showing={showing} leaving={showing !== current} onEmpty={forget} {...props} />
       ))}
-      {warming !== null && <WarmUp key={warming} view={warmedViews[warming]} onDone={warmNext} {...props} />}
+      <ScreenWarmUp shownView={current.view} {...props} />
     </div>
   );
 }
