@@ -358,16 +358,27 @@ class PageTest(unittest.TestCase):
             db.executemany(f"INSERT INTO snippets ({', '.join(columns)}) VALUES"
                            f" ({', '.join('?' * len(columns))})",
                            [tuple(n[c] for c in columns) for n in notes])
-        try:
+        def listed_long():
             status, listed = invoke(self.driver, "list_snippets")
             self.assertEqual(status, "ok")
-            long = [snippet for snippet in listed if snippet["id"].startswith("long-")]
-            self.assertEqual(long, notes[::-1])  # newest first, every field as stored
+            return [snippet for snippet in listed if snippet["id"].startswith("long-")]
+
+        try:
+            self.assertEqual(listed_long(), notes[::-1])  # newest first, every field as stored
+            # Edited notes move, across parts; two of one time keep the order of insertion.
+            for i, updated in [(7, 1600000090000), (2000, 1600000090000), (3999, 1500000000000)]:
+                notes[i]["updated_at"] = updated
+            with sqlite3.connect(self.home.database) as db:
+                db.executemany("UPDATE snippets SET updated_at = ? WHERE id = ?",
+                               [(notes[i]["updated_at"], notes[i]["id"]) for i in (7, 2000, 3999)])
+            self.assertEqual(listed_long(), [notes[7], notes[2000]]
+                             + [n for n in notes[::-1] if n not in (notes[7], notes[2000], notes[3999])]
+                             + [notes[3999]])
             # A row that can't be read, listed after the first parts were sent, still fails the
             # whole call, and the next call is answered.
             with sqlite3.connect(self.home.database) as db:
-                db.execute("INSERT INTO snippets (id, content, tags, created_at, updated_at)"
-                           " VALUES ('long-bad', CAST(X'61FF62' AS TEXT), '', 1, 1)")
+                db.execute("INSERT INTO snippets (rowid, id, content, tags, created_at, updated_at)"
+                           " VALUES (-1, 'long-bad', CAST(X'61FF62' AS TEXT), '', 1, 1)")
             status, error = invoke(self.driver, "list_snippets")
             self.assertEqual(status, "err")
             self.assertIn("content", error)

@@ -38,7 +38,14 @@ constexpr const char* kListSql = R"(
 SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
        archived_at, deleted_at, created_at, updated_at
 FROM snippets
-ORDER BY updated_at DESC)";
+ORDER BY updated_at DESC, rowid)";
+
+// What the window's listing reads: the table's own order, put in order after the rows.
+constexpr const char* kScanSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY rowid DESC)";
 
 std::string tags_of(std::size_t i) {
   return fmt::format("tag{},topic{},area{}", i % 1000, (i * 7) % 100, i % 10);
@@ -225,6 +232,33 @@ void BM_ListSnippets(benchmark::State& state) {
                      fmt::format("sqlite3 -json '{}' '{}' > /dev/null", s.file.string(), query));
 }
 BENCHMARK(BM_ListSnippets)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the window's list_snippets does: runs of 1 MiB in ASCII, handed over as the rows are
+// read, then their order. "first_run_ms" is the time until the first run was handed over.
+void BM_ListSnippetsInRuns(benchmark::State& state) {
+  const Store& s = store(static_cast<std::size_t>(state.range(0)));
+  auto pool = db::DatabasePool::open({.file = s.file});
+  if (!pool) {
+    state.SkipWithError(pool.error().c_str());
+    return;
+  }
+  double first_ms = 0;
+  for (auto _ : state) {
+    const auto started = Clock::now();
+    std::optional<double> first;
+    const db::ListRuns hand = [&](std::string run) {
+      if (!first) first = elapsed_ms(started);
+      benchmark::DoNotOptimize(run);
+    };
+    auto order = runtime::global().block_on(
+        db::fetch_snippets_json_newest_first(*pool, kScanSql, std::size_t{1} << 20, hand));
+    benchmark::DoNotOptimize(order);
+    first_ms += first.value_or(0);
+  }
+  state.counters["first_run_ms"] = first_ms / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListSnippetsInRuns)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pool's part of the listing alone: every row fetched into memory.
 void BM_FetchAllSnippets(benchmark::State& state) {

@@ -46,19 +46,17 @@ TEST_F(SnippetCommandsTest, ListWritesEveryFieldInItsResultForm) {
             R"("updated_at":50}])");
 }
 
-TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesAsSqliteDeliversThem) {
+// Rows of one time come in the order they were first inserted, as SQLite's own sort gave them.
+TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesInInsertionOrder) {
   for (auto [id, updated] : {std::pair{"s1", 10}, {"s2", 30}, {"s3", 20}, {"s4", 20}, {"s5", 20}}) {
     ASSERT_EQ(ok("upsert_snippet", snippet_args(id, ",\"updated_at\":" + std::to_string(updated))),
               "null");
   }
-  const auto ids = members(ok("list_snippets"), "id");
-  std::vector<std::string> expected;
-  for (const auto& id : column("SELECT id FROM snippets ORDER BY updated_at DESC")) {
-    expected.push_back('"' + id + '"');
-  }
-  EXPECT_EQ(ids, expected);
-  EXPECT_EQ(ids.front(), "\"s2\"");
-  EXPECT_EQ(ids.back(), "\"s1\"");
+  // An overwrite keeps the row's place among rows of its time.
+  ASSERT_EQ(ok("upsert_snippet", snippet_args("s3", ",\"updated_at\":20,\"content\":\"again\"")),
+            "null");
+  const std::vector<std::string> expected{"\"s2\"", "\"s3\"", "\"s4\"", "\"s5\"", "\"s1\""};
+  EXPECT_EQ(members(ok("list_snippets"), "id"), expected);
 }
 
 TEST_F(SnippetCommandsTest, AnOverwriteKeepsTheFirstCreatedAtButRecordsTagsWithTheSentOne) {

@@ -24,7 +24,12 @@ constexpr const char* kTable = R"(CREATE TABLE snippets (
 
 constexpr const char* kList = R"(SELECT id, content, tags, folder_id, is_pinned, is_favorite,
   is_todo, is_done, is_archived, archived_at, deleted_at, created_at, updated_at
-FROM snippets ORDER BY updated_at DESC)";
+FROM snippets ORDER BY updated_at DESC, rowid)";
+
+// The same rows in the table's own order, as the listing in runs reads them.
+constexpr const char* kScan = R"(SELECT id, content, tags, folder_id, is_pinned, is_favorite,
+  is_todo, is_done, is_archived, archived_at, deleted_at, created_at, updated_at
+FROM snippets ORDER BY rowid DESC)";
 
 class SnippetJsonTest : public ::testing::Test {
  protected:
@@ -50,7 +55,8 @@ class SnippetJsonTest : public ::testing::Test {
       std::string_view sql, std::size_t run_size) {
     std::vector<std::string> runs;
     const ListRuns hand = [&runs](std::string run) { runs.push_back(std::move(run)); };
-    auto rest = runtime::global().block_on(fetch_snippets_json(*pool_, sql, run_size, hand));
+    auto rest =
+        runtime::global().block_on(fetch_snippets_json_newest_first(*pool_, sql, run_size, hand));
     return {std::move(runs), std::move(rest)};
   }
 
@@ -112,47 +118,86 @@ TEST_F(SnippetJsonTest, AnUnreadableRowGivesTheErrorOnly) {
   }
 }
 
-// Runs are arrays of whole elements, each at least the run size; their elements, then the
-// answer's, are the listing's elements in order.
-// Written in ASCII, they are the same JSON values.
-TEST_F(SnippetJsonTest, RunsJoinedAreTheWholeList) {
+// The list the caller puts together: the runs' elements in the answer's order, or the answer
+// itself when no run was handed over.
+records::JsonArray assembled(const std::vector<std::string>& runs, const std::string& answer) {
+  auto parsed = [](const std::string& text) {
+    auto value = records::parse_json(text);
+    EXPECT_TRUE(value) << value.error() << " in " << text;
+    return value ? std::move(*value) : records::JsonValue{};
+  };
+  const auto order = parsed(answer);
+  if (runs.empty()) return std::get<records::JsonArray>(order.value);
+  records::JsonArray elements;
+  for (const auto& run : runs) {
+    auto value = parsed(run);
+    for (auto& element : std::get<records::JsonArray>(value.value)) {
+      elements.push_back(std::move(element));
+    }
+  }
+  if (std::holds_alternative<std::nullptr_t>(order.value)) return elements;
+  records::JsonArray ordered;
+  for (const auto& at : std::get<records::JsonArray>(order.value)) {
+    ordered.push_back(elements.at(static_cast<std::size_t>(std::get<std::int64_t>(at.value))));
+  }
+  EXPECT_EQ(ordered.size(), elements.size());
+  return ordered;
+}
+
+// Runs are arrays of whole elements in the order read, each but the last at least the run
+// size; put in the answer's order they are the listing newest first, rows of one time in the
+// order they were inserted. Written in ASCII, they are the same JSON values.
+TEST_F(SnippetJsonTest, RunsInTheirOrderAreTheWholeList) {
+  const int updated[] = {3, 1, 4, 1, 5, 9, 2};  // inserted in this order; two of one time
   for (int i = 0; i < 7; ++i) {
     insert("'s" + std::to_string(i) + "', 'text é日😀 " + std::string(i * 5, 'x') +
-           "', 'a,日', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, " + std::to_string(i));
+           "', 'a,日', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, " + std::to_string(updated[i]));
   }
   const auto whole = listed(kList);
   ASSERT_TRUE(whole) << whole.error();
+  ASSERT_NE(whole->find(R"("id":"s3")"), std::string::npos);
+  EXPECT_LT(whole->find(R"("id":"s1")"), whole->find(R"("id":"s3")"));
+  const auto expected = records::write_json(*records::parse_json(*whole));
   for (std::size_t run_size : {1, 300, 700, 100000}) {
     SCOPED_TRACE(run_size);
-    auto [runs, rest] = in_runs(kList, run_size);
-    ASSERT_TRUE(rest) << rest.error();
-    std::string elements;
+    auto [runs, answer] = in_runs(kScan, run_size);
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(runs.empty(), run_size == 100000);
+    std::string texts = *answer;
     for (const auto& run : runs) {
-      EXPECT_GE(run.size(), run_size);
-      ASSERT_TRUE(run.starts_with("[{") && run.ends_with("}]")) << run;
-      elements += (elements.empty() ? "" : ",") + run.substr(1, run.size() - 2);
+      if (&run != &runs.back()) {
+        EXPECT_GE(run.size(), run_size);
+      }
+      EXPECT_TRUE(run.starts_with("[{") && run.ends_with("}]")) << run;
+      texts += run;
     }
-    if (*rest != "[]")
-      elements += (elements.empty() ? "" : ",") + rest->substr(1, rest->size() - 2);
-    const auto joined = "[" + elements + "]";
-    EXPECT_FALSE(std::any_of(joined.begin(), joined.end(), [](char c) { return c & 0x80; }));
-    EXPECT_NE(joined.find(R"(text \u00e9\u65e5\ud83d\ude00 )"), std::string::npos);
-    const auto values = records::parse_json(joined);
-    ASSERT_TRUE(values) << values.error();
-    EXPECT_EQ(records::write_json(*values), records::write_json(*records::parse_json(*whole)));
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](char c) { return c & 0x80; }));
+    EXPECT_NE(texts.find(R"(text \u00e9\u65e5\ud83d\ude00 )"), std::string::npos);
+    EXPECT_EQ(records::write_json(records::JsonValue{assembled(runs, *answer)}), expected);
   }
-  const auto [one_a_row, rest] = in_runs(kList, 1);  // a run a row, and an empty answer
+  const auto [one_a_row, order] = in_runs(kScan, 1);
   EXPECT_EQ(one_a_row.size(), 7u);
-  EXPECT_EQ(rest, "[]");
+  EXPECT_EQ(order, "[1,2,4,6,0,5,3]");  // 9, 5, 4, 3, 2, then the 1s, the first inserted first
+
+  // Rows read newest first already: the order is null, with runs or without.
+  ASSERT_TRUE(pool_->execute("DELETE FROM snippets WHERE id IN ('s2', 's4', 's5')").wait());
+  ASSERT_TRUE(pool_->execute("UPDATE snippets SET updated_at = rowid").wait());
+  EXPECT_EQ(in_runs(kScan, 1).second, "null");
+  const auto short_list = in_runs(kScan, 100000).second;
+  ASSERT_TRUE(short_list) << short_list.error();
+  EXPECT_EQ(records::write_json(*records::parse_json(*short_list)),
+            records::write_json(*records::parse_json(*listed(kList))));
+  ASSERT_TRUE(pool_->execute("DELETE FROM snippets").wait());
+  EXPECT_EQ(in_runs(kScan, 1).second, "[]");
 }
 
 // A row that cannot be read fails the listing even after runs were handed over.
 TEST_F(SnippetJsonTest, AnUnreadableRowAfterRunsGivesTheError) {
-  insert("'a', 'readable', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 2");
   insert("'b', CAST(X'61FF62' AS TEXT), '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 1");
+  insert("'a', 'readable', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 2");  // read first
   const auto expected = through_records(kList);
   ASSERT_FALSE(expected);
-  auto [runs, rest] = in_runs(kList, 1);
+  auto [runs, rest] = in_runs(kScan, 1);
   EXPECT_EQ(runs.size(), 1u);
   EXPECT_EQ(rest, expected);
 }

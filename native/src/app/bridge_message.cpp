@@ -76,7 +76,7 @@ std::string ascii_json(std::string_view json) {
 
 BridgeReply bridge_reply(commands::Answer answer) {
   if (!answer) return {"err", std::move(answer.error())};
-  // A list's last part comes written in ASCII already.
+  // A list's order, after its parts, comes written in ASCII already.
   const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   if (std::none_of(answer->begin(), answer->end(), high)) return {"ok", std::move(*answer)};
   return {"ok", ascii_json(*answer)};
@@ -116,6 +116,7 @@ std::string bridge_script(std::string_view channel) {
   const isView = ArrayBuffer.isView;
   const NativeArrayBuffer = ArrayBuffer;
   const NativeUint8Array = Uint8Array;
+  const NativeArray = Array;
   const NativePromise = Promise;
   const concat = Function.prototype.apply.bind(Array.prototype.concat);
 
@@ -153,9 +154,11 @@ std::string bridge_script(std::string_view channel) {
     return post(text).then((reply) => {
       if (!('rest' in reply)) return answer(reply);
       return new NativePromise((resolve, reject) => {
-        // A long list comes as several arrays, made while the rows are still read. Several are
-        // asked for at a time, so that they are made and carried while the page parses one;
-        // they come in order, and what was asked for past the last one is refused and ignored.
+        // A long list comes as several arrays, made while the rows are still read, and then
+        // their order: null when they stand in it, or where each place's element is among
+        // them. Several are asked for at a time, so that they are made and carried while the
+        // page parses one; they come in order, and what was asked for past the last one is
+        // refused and ignored.
         const lists = [];
         let ended = false;
         const end = (error) => {
@@ -168,10 +171,20 @@ std::string bridge_script(std::string_view channel) {
             try {
               const more = part.more === true;
               if (more) ask(index + ahead);
-              lists[index] = answer(part);
-              if (more) return;
+              const value = answer(part);
+              if (more) {
+                lists[index] = value;
+                return;
+              }
               ended = true;
-              resolve(concat(first, lists));
+              const rows = concat(first, lists);
+              if (value === null) {
+                resolve(rows);
+                return;
+              }
+              const ordered = new NativeArray(value.length);
+              for (let at = 0; at < value.length; at++) ordered[at] = rows[value[at]];
+              resolve(ordered);
             } catch (error) {
               end(error);
             }

@@ -27,7 +27,8 @@ class ReplyStore {
 
   static constexpr std::string_view kNotFound = "bridge reply part not found";
   // How many parts may be asked for at once: while the page parses one, the next are carried.
-  static constexpr std::size_t kAhead = 2;
+  // With 100 000 notes two left the page waiting between parts; eight gained nothing on four.
+  static constexpr std::size_t kAhead = 4;
 
   explicit ReplyStore(Clock::duration lifetime) : lifetime_(lifetime) {}
   ReplyStore(const ReplyStore&) = delete;

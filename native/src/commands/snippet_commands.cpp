@@ -7,11 +7,21 @@
 namespace quillnest::commands {
 namespace {
 
+// Newest first; rows of one time in the order they were inserted, as the listing in parts
+// orders them.
 constexpr std::string_view kListSql = R"(
 SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
        archived_at, deleted_at, created_at, updated_at
 FROM snippets
-ORDER BY updated_at DESC)";
+ORDER BY updated_at DESC, rowid)";
+
+// The table's own order, newest inserted first: close to the listing's, and with no sort, so
+// the first part goes out as soon as its rows are read. The page puts the parts in order.
+constexpr std::string_view kScanSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY rowid DESC)";
 
 // created_at is left out of the update so that a row keeps the time of its first insertion.
 constexpr std::string_view kUpsertSql = R"(
@@ -47,7 +57,7 @@ runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink
   // Two statements: GCC 12 miscompiled one conditional expression with an await in each arm.
   tl::expected<std::string, std::string> json;
   if (parts.hand) {
-    json = co_await db::fetch_snippets_json(pool, kListSql, parts.size, parts.hand);
+    json = co_await db::fetch_snippets_json_newest_first(pool, kScanSql, parts.size, parts.hand);
   } else {
     json = co_await db::fetch_snippets_json(pool, kListSql);
   }

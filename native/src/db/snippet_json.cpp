@@ -1,7 +1,11 @@
 #include "db/snippet_json.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "db/column_reader.h"
 #include "platform/large_buffer.h"
@@ -10,15 +14,34 @@
 namespace quillnest::db {
 namespace {
 
-tl::expected<void, std::string> append_snippet_row(std::string& out, const StepRow& row,
-                                                   bool ascii = false) {
+// Appends one row's element and returns its updated_at, the listing's order.
+tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const StepRow& row,
+                                                           bool ascii = false) {
   records::SnippetView s;
   ColumnReader<StepRow> read(row);
   read_snippet_columns(read, s);
   if (auto& error = read.error()) return tl::unexpected(std::move(*error));
   if (out.back() != '[') out.push_back(',');
   records::append_snippet_json(out, s, ascii);
-  return {};
+  return s.updated_at;
+}
+
+// Positions (in the order read, newest inserted first) sorted newest updated first; rows of one
+// time the other way round, first inserted first.
+std::vector<std::uint32_t> newest_first(const std::vector<std::int64_t>& updated) {
+  std::vector<std::uint32_t> order(updated.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&updated](std::uint32_t a, std::uint32_t b) {
+    return updated[a] != updated[b] ? updated[a] > updated[b] : a > b;
+  });
+  return order;
+}
+
+bool in_order(const std::vector<std::uint32_t>& order) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] != i) return false;
+  }
+  return true;
 }
 
 // The number of rows, and the size of the database file: every text of every row is stored in
@@ -59,8 +82,11 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   platform::advise_large_buffer(out.data(), out.capacity());
   out.push_back('[');
   ColumnPlan plan;
-  const RowVisitor write = [&out, &plan](const StepRow& row) {
-    return append_snippet_row(out, row.planned(plan));
+  const RowVisitor write = [&out, &plan](const StepRow& row) -> tl::expected<void, std::string> {
+    if (auto appended = append_snippet_row(out, row.planned(plan)); !appended) {
+      return tl::unexpected(std::move(appended.error()));
+    }
+    return {};
   };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return tl::unexpected(std::move(written.error()));
@@ -68,10 +94,8 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   co_return out;
 }
 
-runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
-                                                                          std::string_view sql,
-                                                                          std::size_t run_size,
-                                                                          const ListRuns& runs) {
+runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json_newest_first(
+    const DatabasePool& pool, std::string_view sql, std::size_t run_size, const ListRuns& runs) {
   // Each run starts in memory of its own: it is handed away whole, so nothing is copied.
   const auto fresh = [run_size] {
     std::string text;
@@ -80,21 +104,56 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
     return text;
   };
   std::string out = fresh();
+  std::vector<std::int64_t> updated;  // of every row, in the order read
+  // Where each element starts in `out`, while no run has been handed over: a list that stays
+  // short is put in order from these.
+  std::vector<std::size_t> starts;
+  bool handed = false;
   ColumnPlan plan;
   const RowVisitor write = [&](const StepRow& row) -> tl::expected<void, std::string> {
-    if (auto appended = append_snippet_row(out, row.planned(plan), true); !appended) {
-      return appended;
-    }
+    if (!handed) starts.push_back(out.size() + (out.size() > 1 ? 1 : 0));
+    auto appended = append_snippet_row(out, row.planned(plan), true);
+    if (!appended) return tl::unexpected(std::move(appended.error()));
+    updated.push_back(*appended);
     if (out.size() >= run_size) {
       out.push_back(']');
       runs(std::exchange(out, fresh()));
+      handed = true;
     }
     return {};
   };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return tl::unexpected(std::move(written.error()));
-  out.push_back(']');
-  co_return out;
+  const auto order = newest_first(updated);
+  const bool ordered = in_order(order);
+  if (!handed) {
+    if (ordered) {
+      out.push_back(']');
+      co_return out;
+    }
+    starts.push_back(out.size() + 1);  // where an element after the last would start
+    std::string sorted = "[";
+    sorted.reserve(out.size() + 1);
+    for (const auto at : order) {
+      if (sorted.size() > 1) sorted.push_back(',');
+      sorted.append(out, starts[at], starts[at + 1] - 1 - starts[at]);
+    }
+    sorted.push_back(']');
+    co_return sorted;
+  }
+  if (out.size() > 1) {
+    out.push_back(']');
+    runs(std::move(out));
+  }
+  if (ordered) co_return std::string("null");
+  std::string text = "[";
+  text.reserve(order.size() * 7 + 2);
+  for (const auto at : order) {
+    if (text.size() > 1) text.push_back(',');
+    text += std::to_string(at);
+  }
+  text.push_back(']');
+  co_return text;
 }
 
 }  // namespace quillnest::db
