@@ -38,7 +38,7 @@ constexpr const char* kListSql = R"(
 SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
        archived_at, deleted_at, created_at, updated_at
 FROM snippets
-ORDER BY updated_at DESC, rowid)";
+ORDER BY updated_at DESC)";
 
 // What the window's listing reads: the table's own order, put in order after the rows.
 constexpr const char* kScanSql = R"(

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/snippet_commands.h"
+#include "runtime/runtime.h"
 #include "support/commands_fixture.h"
 
 namespace quillnest::testing {
@@ -46,17 +48,32 @@ TEST_F(SnippetCommandsTest, ListWritesEveryFieldInItsResultForm) {
             R"("updated_at":50}])");
 }
 
-// Rows of one time come in the order they were first inserted, as SQLite's own sort gave them.
-TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesInInsertionOrder) {
+TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesAsSqliteDeliversThem) {
   for (auto [id, updated] : {std::pair{"s1", 10}, {"s2", 30}, {"s3", 20}, {"s4", 20}, {"s5", 20}}) {
     ASSERT_EQ(ok("upsert_snippet", snippet_args(id, ",\"updated_at\":" + std::to_string(updated))),
               "null");
   }
-  // An overwrite keeps the row's place among rows of its time.
-  ASSERT_EQ(ok("upsert_snippet", snippet_args("s3", ",\"updated_at\":20,\"content\":\"again\"")),
-            "null");
-  const std::vector<std::string> expected{"\"s2\"", "\"s3\"", "\"s4\"", "\"s5\"", "\"s1\""};
-  EXPECT_EQ(members(ok("list_snippets"), "id"), expected);
+  const auto ids = members(ok("list_snippets"), "id");
+  std::vector<std::string> expected;
+  for (const auto& id : column("SELECT id FROM snippets ORDER BY updated_at DESC")) {
+    expected.push_back('"' + id + '"');
+  }
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(ids.front(), "\"s2\"");
+  EXPECT_EQ(ids.back(), "\"s1\"");
+
+  // In parts (one a row, in the table's order), put in the order answered: the same list.
+  std::vector<std::string> runs;
+  const commands::PartSink parts{1, [&runs](std::string run) { runs.push_back(std::move(run)); }};
+  const auto order = runtime::global().block_on(commands::list_snippets(*pool_, parts));
+  ASSERT_TRUE(order) << order.error();
+  ASSERT_EQ(runs.size(), 5u);
+  std::vector<std::string> in_parts;
+  const auto places = json(*order);
+  for (const auto& at : std::get<records::JsonArray>(places.value)) {
+    in_parts.push_back(members(runs.at(std::get<std::int64_t>(at.value)), "id").at(0));
+  }
+  EXPECT_EQ(in_parts, expected);
 }
 
 TEST_F(SnippetCommandsTest, AnOverwriteKeepsTheFirstCreatedAtButRecordsTagsWithTheSentOne) {

@@ -7,16 +7,15 @@
 namespace quillnest::commands {
 namespace {
 
-// Newest first; rows of one time in the order they were inserted, as the listing in parts
-// orders them.
 constexpr std::string_view kListSql = R"(
 SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
        archived_at, deleted_at, created_at, updated_at
 FROM snippets
-ORDER BY updated_at DESC, rowid)";
+ORDER BY updated_at DESC)";
 
-// The table's own order, newest inserted first: close to the listing's, and with no sort, so
-// the first part goes out as soon as its rows are read. The page puts the parts in order.
+// The listing in parts reads the table's own order, newest inserted first: close to the list's,
+// and with no sort, so the first part goes out as soon as its rows are read. The parts are then
+// put in the list's order, rows of one time first inserted first, as SQLite's sort gives them.
 constexpr std::string_view kScanSql = R"(
 SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
        archived_at, deleted_at, created_at, updated_at

@@ -9,8 +9,9 @@
 
 namespace quillnest::commands {
 
-// Every stored snippet, newest `updated_at` first, as a JSON array; in runs through `parts`
-// while the rows are read, when it is not empty (PartSink). `parts` must outlive the task.
+// Every stored snippet, newest `updated_at` first, as a JSON array. When `parts` is not empty,
+// the rows go to it in runs as they are read, in the table's order, and the answer is their
+// order (PartSink). `parts` must outlive the task.
 runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts);
 
 // Inserts the snippet or overwrites every column but `id` and `created_at`, then records its

@@ -72,7 +72,8 @@ describe("archive screen", () => {
     await user.click(more("last week"));
     await user.click(screen.getByRole("menuitem", { name: "Delete" }));
     expect(cardTexts()).toEqual(["archived yesterday"]);
-    expect(screen.getByRole("status")).toHaveTextContent("Operation succeeded");
+    // The notice comes on the turn after the store's answer, which may land after the click.
+    expect(await screen.findByRole("status")).toHaveTextContent("Operation succeeded");
 
     await user.click(tab("Recycle Bin"));
     expect(cardTexts()).toEqual(["archived last week", "in the bin"]);
