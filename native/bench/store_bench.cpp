@@ -190,6 +190,14 @@ double elapsed_ms(Clock::time_point since) {
   return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
+// A pool on the store's file, or none, the benchmark skipped with the reason.
+std::optional<db::DatabasePool> open_pool(benchmark::State& state, const Store& s) {
+  auto pool = db::DatabasePool::open({.file = s.file});
+  if (pool) return std::move(*pool);
+  state.SkipWithError(pool.error().c_str());
+  return std::nullopt;
+}
+
 void BM_InitDatabase(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
   double ours_ms = 0;
@@ -210,11 +218,8 @@ BENCHMARK(BM_InitDatabase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 // What list_snippets does: every row written straight into the JSON array.
 void BM_ListSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
-  auto pool = db::DatabasePool::open({.file = s.file});
-  if (!pool) {
-    state.SkipWithError(pool.error().c_str());
-    return;
-  }
+  auto pool = open_pool(state, s);
+  if (!pool) return;
   double ours_ms = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -237,11 +242,8 @@ BENCHMARK(BM_ListSnippets)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecon
 // read, then their order. "first_run_ms" is the time until the first run was handed over.
 void BM_ListSnippetsInRuns(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
-  auto pool = db::DatabasePool::open({.file = s.file});
-  if (!pool) {
-    state.SkipWithError(pool.error().c_str());
-    return;
-  }
+  auto pool = open_pool(state, s);
+  if (!pool) return;
   double first_ms = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
@@ -263,7 +265,8 @@ BENCHMARK(BM_ListSnippetsInRuns)->Arg(100000)->MinTime(2)->Unit(benchmark::kMill
 // The pool's part of the listing alone: every row fetched into memory.
 void BM_FetchAllSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
-  auto pool = db::DatabasePool::open({.file = s.file});
+  auto pool = open_pool(state, s);
+  if (!pool) return;
   for (auto _ : state) {
     auto rows = pool->fetch_all(kListSql).wait();
     benchmark::DoNotOptimize(rows);
@@ -275,7 +278,8 @@ BENCHMARK(BM_FetchAllSnippets)->Arg(100000)->Unit(benchmark::kMillisecond)->UseR
 // The mapping and writing alone, on rows fetched beforehand.
 void BM_CollectAndSerializeSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
-  auto pool = db::DatabasePool::open({.file = s.file});
+  auto pool = open_pool(state, s);
+  if (!pool) return;
   auto fetched = pool->fetch_all(kListSql).wait();
   for (auto _ : state) {
     state.PauseTiming();

@@ -82,11 +82,8 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   platform::advise_large_buffer(out.data(), out.capacity());
   out.push_back('[');
   ColumnPlan plan;
-  const RowVisitor write = [&out, &plan](const StepRow& row) -> tl::expected<void, std::string> {
-    if (auto appended = append_snippet_row(out, row.planned(plan)); !appended) {
-      return tl::unexpected(std::move(appended.error()));
-    }
-    return {};
+  const RowVisitor write = [&out, &plan](const StepRow& row) {
+    return append_snippet_row(out, row.planned(plan)).map([](std::int64_t) {});
   };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return tl::unexpected(std::move(written.error()));
