@@ -73,6 +73,15 @@ def active_window():
     return value and str(int(value))
 
 
+def listed_key_orders(driver):
+    """Every order of keys among the listed snippets, as the page sees them (WebDriver's own
+    serialization does not keep the order)."""
+    return driver.run("""const done = arguments[0];
+        window.quillnestBridge.invoke('list_snippets').then(
+          (list) => done([...new Set(list.map((snippet) => Object.keys(snippet).join(',')))]),
+          (error) => done(String(error)));""")
+
+
 class LoopbackServer:
     """A local web server that any page could reach but ours must not; counts its requests."""
 
@@ -264,6 +273,7 @@ class PageTest(unittest.TestCase):
         status, listed = invoke(self.driver, "list_snippets")
         self.assertEqual(status, "ok")
         self.assertIn(snippet, listed)
+        self.assertEqual(listed_key_orders(self.driver), [",".join(snippet)])
         with sqlite3.connect(self.home.database) as db:
             row = db.execute("SELECT content, is_pinned FROM snippets WHERE id = 'e2e-1'").fetchone()
         self.assertEqual(row, ("hello #world", 1))
@@ -364,7 +374,9 @@ class PageTest(unittest.TestCase):
             return [snippet for snippet in listed if snippet["id"].startswith("long-")]
 
         try:
-            self.assertEqual(listed_long(), notes[::-1])  # newest first, every field as stored
+            listed = listed_long()
+            self.assertEqual(listed, notes[::-1])  # newest first, every field as stored
+            self.assertEqual(listed_key_orders(self.driver), [",".join(columns)])
             # Edited notes move, across parts; two of one time keep the order of insertion.
             for i, updated in [(7, 1600000090000), (2000, 1600000090000), (3999, 1500000000000)]:
                 notes[i]["updated_at"] = updated

@@ -118,8 +118,8 @@ TEST_F(SnippetJsonTest, AnUnreadableRowGivesTheErrorOnly) {
   }
 }
 
-// The list the caller puts together: the runs' elements in the answer's order, or the answer
-// itself when no run was handed over.
+// The list the caller puts together: the runs' snippets, rebuilt from their fields, in the
+// answer's order, or the answer itself when no run was handed over.
 records::JsonArray assembled(const std::vector<std::string>& runs, const std::string& answer) {
   auto parsed = [](const std::string& text) {
     auto value = records::parse_json(text);
@@ -132,7 +132,13 @@ records::JsonArray assembled(const std::vector<std::string>& runs, const std::st
   for (const auto& run : runs) {
     auto value = parsed(run);
     for (auto& element : std::get<records::JsonArray>(value.value)) {
-      elements.push_back(std::move(element));
+      auto& fields = std::get<records::JsonArray>(element.value);
+      EXPECT_EQ(fields.size(), records::kSnippetFields.size());
+      records::JsonObject snippet;
+      for (std::size_t at = 0; at < fields.size(); ++at) {
+        snippet.emplace(records::kSnippetFields.at(at), std::move(fields[at]));
+      }
+      elements.push_back(records::JsonValue{std::move(snippet)});
     }
   }
   if (std::holds_alternative<std::nullptr_t>(order.value)) return elements;
@@ -162,13 +168,13 @@ TEST_F(SnippetJsonTest, RunsInTheirOrderAreTheWholeList) {
     SCOPED_TRACE(run_size);
     auto [runs, answer] = in_runs(kScan, run_size);
     ASSERT_TRUE(answer) << answer.error();
-    EXPECT_EQ(runs.empty(), run_size == 100000);
+    EXPECT_EQ(runs.size() == 1, run_size == 100000);  // a short list goes as one run
     std::string texts = *answer;
     for (const auto& run : runs) {
       if (&run != &runs.back()) {
         EXPECT_GE(run.size(), run_size);
       }
-      EXPECT_TRUE(run.starts_with("[{") && run.ends_with("}]")) << run;
+      EXPECT_TRUE(run.starts_with("[[\"") && run.ends_with("]]")) << run;
       texts += run;
     }
     EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](char c) { return c & 0x80; }));
@@ -179,16 +185,16 @@ TEST_F(SnippetJsonTest, RunsInTheirOrderAreTheWholeList) {
   EXPECT_EQ(one_a_row.size(), 7u);
   EXPECT_EQ(order, "[1,2,4,6,0,5,3]");  // 9, 5, 4, 3, 2, then the 1s, the first inserted first
 
-  // Rows read newest first already: the order is null, with runs or without.
+  // Rows read newest first already: the order is null, in many runs or in one.
   ASSERT_TRUE(pool_->execute("DELETE FROM snippets WHERE id IN ('s2', 's4', 's5')").wait());
   ASSERT_TRUE(pool_->execute("UPDATE snippets SET updated_at = rowid").wait());
   EXPECT_EQ(in_runs(kScan, 1).second, "null");
-  const auto short_list = in_runs(kScan, 100000).second;
-  ASSERT_TRUE(short_list) << short_list.error();
-  EXPECT_EQ(records::write_json(*records::parse_json(*short_list)),
-            records::write_json(*records::parse_json(*listed(kList))));
+  EXPECT_EQ(in_runs(kScan, 100000).second, "null");
+  // No row: the empty list itself, and no run.
   ASSERT_TRUE(pool_->execute("DELETE FROM snippets").wait());
-  EXPECT_EQ(in_runs(kScan, 1).second, "[]");
+  const auto [none, empty] = in_runs(kScan, 1);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(empty, "[]");
 }
 
 // A row that cannot be read fails the listing even after runs were handed over.

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "records/json_value.h"
 #include "records/serialize.h"
 
 namespace quillnest::records {
@@ -139,6 +140,37 @@ TEST(SerializeSnippets, WritesEveryKeyInDeclaredOrder) {
   Snippet empty_folder = bare;
   empty_folder.folder_id = "";
   EXPECT_NE(serialize_snippets({empty_folder}).find(R"("folder_id":"",)"), std::string::npos);
+}
+
+// The fields form holds the object form's values, key for key, with its texts in ASCII.
+TEST(SerializeSnippets, FieldsFormIsTheObjectsValuesInKeyOrder) {
+  const SnippetView full{"s\"1", "a\\b\né日😀", "x,y", "f1", true, false, true, false, true, 10, -20,
+                         std::numeric_limits<std::int64_t>::min(), 7};
+  const SnippetView bare{"s2",  "",    "",           std::nullopt, false, false, false,
+                         false, false, std::nullopt, std::nullopt, 0,     0};
+  for (const SnippetView& snippet : {full, bare}) {
+    std::string object;
+    append_snippet_json(object, snippet);
+    std::string fields;
+    append_snippet_fields(fields, snippet);
+    const auto keyed = std::get<JsonObject>(parse_json(object)->value);
+    const auto values = std::get<JsonArray>(parse_json(fields)->value);
+    ASSERT_EQ(values.size(), kSnippetFields.size());
+    // Keys in the order written: each "key": opens the next member.
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < kSnippetFields.size(); ++at) {
+      const std::string key = '"' + std::string(kSnippetFields[at]) + "\":";
+      from = object.find(key, from);
+      ASSERT_NE(from, std::string::npos) << key;
+      EXPECT_EQ(write_json(keyed.at(std::string(kSnippetFields[at]))), write_json(values[at]));
+    }
+    EXPECT_EQ(keyed.size(), kSnippetFields.size());
+  }
+  std::string fields;
+  append_snippet_fields(fields, full);
+  EXPECT_EQ(fields,
+            R"(["s\"1","a\\b\n\u00e9\u65e5\ud83d\ude00","x,y","f1",true,false,true,false,true,10,)"
+            R"(-20,-9223372036854775808,7])");
 }
 
 TEST(SerializeFoldersAndTags, ListForms) {

@@ -97,6 +97,24 @@ std::optional<PartRequest> decode_part_request(std::string_view text) {
   return PartRequest{std::string(text.substr(0, space)), index};
 }
 
+namespace {
+
+// `(fields) => ({"id": fields[0], …})`: a snippet object from its fields form, its keys in the
+// object form's order, written out so that the engine compiles one shape for every snippet.
+std::string snippet_builder() {
+  std::string source = "(fields) => ({";
+  for (std::size_t at = 0; at < records::kSnippetFields.size(); ++at) {
+    if (at > 0) source += ", ";
+    source += '"';
+    source += records::kSnippetFields[at];
+    source += "\": fields[" + std::to_string(at) + "]";
+  }
+  source += "})";
+  return source;
+}
+
+}  // namespace
+
 std::string bridge_script(std::string_view channel) {
   // Everything the script needs is taken before the page's own scripts run, so the page
   // cannot bend the bridge by replacing JSON, btoa or the handler. The channel's name stays in
@@ -119,10 +137,19 @@ std::string bridge_script(std::string_view channel) {
   const NativeArray = Array;
   const NativePromise = Promise;
   const concat = Function.prototype.apply.bind(Array.prototype.concat);
+  const snippet = )js";
+  script += snippet_builder();
+  script += R"js(;
 
   const answer = (reply) => {
     if ('err' in reply) throw reply.err;
     return parse(reply.ok);
+  };
+  const snippets = (part) => {
+    const rows = answer(part);
+    const list = new NativeArray(rows.length);
+    for (let at = 0; at < rows.length; at++) list[at] = snippet(rows[at]);
+    return list;
   };
   const failure = (error) => {
     throw String(error && error.message ? error.message : error);
@@ -154,11 +181,13 @@ std::string bridge_script(std::string_view channel) {
     return post(text).then((reply) => {
       if (!('rest' in reply)) return answer(reply);
       return new NativePromise((resolve, reject) => {
-        // A long list comes as several arrays, made while the rows are still read, and then
-        // their order: null when they stand in it, or where each place's element is among
-        // them. Several are asked for at a time, so that they are made and carried while the
-        // page parses one; they come in order, and what was asked for past the last one is
-        // refused and ignored.
+        // The snippet list comes as several arrays, made while the rows are still read, and
+        // then their order: null when they stand in it, or where each place's element is among
+        // them. Each snippet comes as the array of its fields, a third shorter than the object
+        // to carry and to parse, and the page spends most of a long list's time parsing. Several
+        // parts are asked for at a time, so that they are made and carried while the page
+        // parses one; they come in order, and what was asked for past the last one is refused
+        // and ignored.
         const lists = [];
         let ended = false;
         const end = (error) => {
@@ -169,13 +198,12 @@ std::string bridge_script(std::string_view channel) {
           post('part ' + reply.rest + ' ' + index).then((part) => {
             if (ended) return;
             try {
-              const more = part.more === true;
-              if (more) ask(index + ahead);
-              const value = answer(part);
-              if (more) {
-                lists[index] = value;
+              if (part.more === true) {
+                ask(index + ahead);
+                lists[index] = snippets(part);
                 return;
               }
+              const value = answer(part);
               ended = true;
               const rows = concat(first, lists);
               if (value === null) {
@@ -197,7 +225,7 @@ std::string bridge_script(std::string_view channel) {
           });
         };
         for (let index = 0; index < ahead; index++) ask(index);
-        const first = answer(reply);
+        const first = snippets(reply);
       });
     }, failure);
   };

@@ -14,15 +14,18 @@
 namespace quillnest::db {
 namespace {
 
-// Appends one row's element and returns its updated_at, the listing's order.
+using AppendSnippet = void (*)(std::string&, const records::SnippetView&);
+
+// Appends one row's element in the form `append` writes and returns its updated_at, the
+// listing's order.
 tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const StepRow& row,
-                                                           bool ascii = false) {
+                                                           AppendSnippet append) {
   records::SnippetView s;
   ColumnReader<StepRow> read(row);
   read_snippet_columns(read, s);
   if (auto& error = read.error()) return tl::unexpected(std::move(*error));
   if (out.back() != '[') out.push_back(',');
-  records::append_snippet_json(out, s, ascii);
+  append(out, s);
   return s.updated_at;
 }
 
@@ -83,7 +86,8 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   out.push_back('[');
   ColumnPlan plan;
   const RowVisitor write = [&out, &plan](const StepRow& row) {
-    return append_snippet_row(out, row.planned(plan)).map([](std::int64_t) {});
+    return append_snippet_row(out, row.planned(plan), records::append_snippet_json)
+        .map([](std::int64_t) {});
   };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return tl::unexpected(std::move(written.error()));
@@ -102,47 +106,26 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json_newest
   };
   std::string out = fresh();
   std::vector<std::int64_t> updated;  // of every row, in the order read
-  // Where each element starts in `out`, while no run has been handed over: a list that stays
-  // short is put in order from these.
-  std::vector<std::size_t> starts;
-  bool handed = false;
   ColumnPlan plan;
   const RowVisitor write = [&](const StepRow& row) -> tl::expected<void, std::string> {
-    if (!handed) starts.push_back(out.size() + (out.size() > 1 ? 1 : 0));
-    auto appended = append_snippet_row(out, row.planned(plan), true);
+    auto appended = append_snippet_row(out, row.planned(plan), records::append_snippet_fields);
     if (!appended) return tl::unexpected(std::move(appended.error()));
     updated.push_back(*appended);
     if (out.size() >= run_size) {
       out.push_back(']');
       runs(std::exchange(out, fresh()));
-      handed = true;
     }
     return {};
   };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return tl::unexpected(std::move(written.error()));
-  const auto order = newest_first(updated);
-  const bool ordered = in_order(order);
-  if (!handed) {
-    if (ordered) {
-      out.push_back(']');
-      co_return out;
-    }
-    starts.push_back(out.size() + 1);  // where an element after the last would start
-    std::string sorted = "[";
-    sorted.reserve(out.size() + 1);
-    for (const auto at : order) {
-      if (sorted.size() > 1) sorted.push_back(',');
-      sorted.append(out, starts[at], starts[at + 1] - 1 - starts[at]);
-    }
-    sorted.push_back(']');
-    co_return sorted;
-  }
+  if (updated.empty()) co_return std::string("[]");
   if (out.size() > 1) {
     out.push_back(']');
     runs(std::move(out));
   }
-  if (ordered) co_return std::string("null");
+  const auto order = newest_first(updated);
+  if (in_order(order)) co_return std::string("null");
   std::string text = "[";
   text.reserve(order.size() * 7 + 2);
   for (const auto at : order) {

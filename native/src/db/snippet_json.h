@@ -19,21 +19,21 @@ namespace quillnest::db {
 runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
                                                                           std::string_view sql);
 
-// Receives a listing's leading elements in runs, each a JSON array text, while the rows step.
+// Receives a listing's elements in runs, each a JSON array text, while the rows step.
 using ListRuns = std::function<void(std::string)>;
 
 // The listing newest first (updated_at descending; rows of one time in the reverse of the order
-// read) without a sort in the database: `sql` reads the rows newest inserted first, the table's
-// own order backwards, so that the first rows come at once and rows of one time end up first
-// inserted first. Each time the text written reaches `run_size` bytes it goes to `runs`
-// as an array of its own (on the connection's worker thread), in the order read, and the listing
-// starts a new one. When no run was handed over, the result is the whole array, newest first.
-// Otherwise the runs hold every element, and the result is their order: `null` when they are
+// read) without a sort in the database, for a caller that takes it in runs: `sql` reads the rows
+// newest inserted first, the table's own order backwards, so that the first rows come at once and
+// rows of one time end up first inserted first. Every row goes to `runs` (on the connection's
+// worker thread) in the order read, each as its fields form (records::append_snippet_fields), in
+// arrays of about `run_size` bytes: each goes as soon as the text written reaches that size, the
+// rest after the last row. The result is then their order: `null` when the runs' elements stand
 // newest first already, or an array that gives, for each place of the list, its element's
-// position among the runs' elements, counted from 0. Runs and result are in ASCII, every other
-// character as a \u escape (records::append_json_string): they go to a web view. A row that
-// cannot be read still fails the whole list: the runs handed over before it are to be dropped.
-// `sql` and `runs` must outlive the task.
+// position among them, counted from 0. With no row the result is the empty list `[]` and no run
+// is handed. Runs and result are in ASCII: they go to a web view. A row that cannot be read still
+// fails the whole list: the runs handed over before it are to be dropped. `sql` and `runs` must
+// outlive the task.
 runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json_newest_first(
     const DatabasePool& pool, std::string_view sql, std::size_t run_size, const ListRuns& runs);
 

@@ -126,6 +126,41 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
   return out;
 }
 
+// The snippet's values in field order, each after its key when `keyed`: the object form and the
+// fields form come from one writer, so they cannot disagree.
+void append_snippet_values(std::string& out, const SnippetView& s, bool ascii, bool keyed) {
+  std::size_t field = 0;
+  const auto next = [&out, &field, keyed] {
+    if (field > 0) out.push_back(',');
+    if (keyed) {
+      out.push_back('"');
+      out.append(kSnippetFields[field]);
+      out.append("\":");
+    }
+    ++field;
+  };
+  next();
+  append_json_string(out, s.id, ascii);
+  next();
+  append_json_string(out, s.content, ascii);
+  next();
+  append_json_string(out, s.tags, ascii);
+  next();
+  append_optional(out, s.folder_id, ascii);
+  for (const bool flag : {s.is_pinned, s.is_favorite, s.is_todo, s.is_done, s.is_archived}) {
+    next();
+    append_bool(out, flag);
+  }
+  next();
+  append_optional(out, s.archived_at);
+  next();
+  append_optional(out, s.deleted_at);
+  next();
+  append_integer(out, s.created_at);
+  next();
+  append_integer(out, s.updated_at);
+}
+
 }  // namespace
 
 void append_code_point_escape(std::string& out, std::string_view sequence) {
@@ -174,34 +209,16 @@ void append_json_string(std::string& out, std::string_view text, bool ascii) {
   out.push_back('"');
 }
 
-void append_snippet_json(std::string& out, const SnippetView& s, bool ascii) {
-  out.append("{\"id\":");
-  append_json_string(out, s.id, ascii);
-  out.append(",\"content\":");
-  append_json_string(out, s.content, ascii);
-  out.append(",\"tags\":");
-  append_json_string(out, s.tags, ascii);
-  out.append(",\"folder_id\":");
-  append_optional(out, s.folder_id, ascii);
-  out.append(",\"is_pinned\":");
-  append_bool(out, s.is_pinned);
-  out.append(",\"is_favorite\":");
-  append_bool(out, s.is_favorite);
-  out.append(",\"is_todo\":");
-  append_bool(out, s.is_todo);
-  out.append(",\"is_done\":");
-  append_bool(out, s.is_done);
-  out.append(",\"is_archived\":");
-  append_bool(out, s.is_archived);
-  out.append(",\"archived_at\":");
-  append_optional(out, s.archived_at);
-  out.append(",\"deleted_at\":");
-  append_optional(out, s.deleted_at);
-  out.append(",\"created_at\":");
-  append_integer(out, s.created_at);
-  out.append(",\"updated_at\":");
-  append_integer(out, s.updated_at);
+void append_snippet_json(std::string& out, const SnippetView& s) {
+  out.push_back('{');
+  append_snippet_values(out, s, false, true);
   out.push_back('}');
+}
+
+void append_snippet_fields(std::string& out, const SnippetView& s) {
+  out.push_back('[');
+  append_snippet_values(out, s, true, false);
+  out.push_back(']');
 }
 
 std::string serialize_snippets(const std::vector<Snippet>& snippets) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,9 +46,18 @@ struct SnippetView {
   std::int64_t updated_at = 0;
 };
 
-// Appends one snippet object, exactly as serialize_snippets writes each element; with `ascii`,
-// its texts as append_json_string writes them in that form.
-void append_snippet_json(std::string& out, const SnippetView& snippet, bool ascii = false);
+// A snippet's keys, in the order the object form writes them and the fields form holds them.
+inline constexpr std::array<std::string_view, 13> kSnippetFields = {
+    "id",      "content",     "tags",        "folder_id",  "is_pinned",  "is_favorite", "is_todo",
+    "is_done", "is_archived", "archived_at", "deleted_at", "created_at", "updated_at"};
+
+// Appends one snippet object, exactly as serialize_snippets writes each element.
+void append_snippet_json(std::string& out, const SnippetView& snippet);
+
+// Appends one snippet in its fields form: the array of its values in kSnippetFields order, texts
+// in ASCII as append_json_string writes them. A web view carries and parses it faster than the
+// object, which it is rebuilt into there.
+void append_snippet_fields(std::string& out, const SnippetView& snippet);
 
 // Bytes serialize_snippets writes for one snippet beyond its texts and their escapes: keys,
 // punctuation and numbers at most.

@@ -13,6 +13,9 @@ const rowLabels = (section: HTMLElement) =>
 const toastText = () => screen.queryByRole("status")?.textContent ?? null;
 
 afterEach(() => {
+  // Spies on fake timers go first: restored after the real timers are back, they would bring
+  // the fakes back with them.
+  vi.restoreAllMocks();
   vi.useRealTimers();
   document.documentElement.removeAttribute("data-theme");
 });
@@ -91,11 +94,19 @@ describe("settings screen", () => {
     act(() => vi.advanceTimersByTime(1));
     expect(toastText()).toBeNull();
 
+    // The toast's own timer is cleared on leaving. (Counting every timer would also count the
+    // frame's warm-up of other screens, still under way on a slow machine.)
+    const started = vi.spyOn(globalThis, "setTimeout");
+    const cleared = vi.spyOn(globalThis, "clearTimeout");
     fireEvent.click(screen.getByRole("button", { name: "User Notice" }));
+    const toastTimer = started.mock.results[started.mock.calls.findIndex(([, ms]) => ms === 2600)]?.value;
+    expect(toastTimer).toBeDefined();
     fireEvent.click(screen.getByRole("button", { name: "Snippets" }));
+    expect(cleared).toHaveBeenCalledWith(toastTimer);
     fireEvent.click(screen.getByRole("button", { name: "Settings" }));
     expect(toastText()).toBeNull();
-    expect(vi.getTimerCount()).toBe(0);
+    act(() => vi.advanceTimersByTime(2600));
+    expect(toastText()).toBeNull();
   });
 
   it("hands the about address to the shell without a toast, and logs a refusal", async () => {

@@ -181,7 +181,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                      [outgoing](commands::Answer answer) {
                        outgoing->push(app::bridge_reply(std::move(answer)), true);
                      },
-                     // Parts come in ASCII (PartSink): a scan of each for other bytes finds none.
+                     // Parts come in ASCII (PartSink), ready for the page as they are.
                      commands::PartSink{kPartSize, [outgoing](std::string part) {
                                           outgoing->push({"ok", std::move(part)}, false);
                                         }}});
