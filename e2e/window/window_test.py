@@ -186,6 +186,17 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(len(columns), 13, columns)
         self.assertLessEqual({"folders", "snippets", "tags"}, tables)
 
+    def test_web_process_reads_the_font_aliases_over_the_system_configuration(self):
+        fonts = os.path.join(self.home.root, "cache", "com.quillnest.app", "fonts.conf")
+        with open(fonts) as file:
+            self.assertIn('<include ignore_missing="yes">/etc/fonts/fonts.conf</include>', file.read())
+        children = (x("pgrep", "-P", str(self.program.process.pid)) or "").split()
+        environments = []
+        for pid in children:
+            with open(f"/proc/{pid}/environ", "rb") as file:
+                environments.append(file.read().split(b"\0"))
+        self.assertIn(b"FONTCONFIG_FILE=" + fonts.encode(), sum(environments, []))
+
     def test_chord_hides_and_brings_back_focused(self):
         wait_until(lambda: active_window() == self.window, what="focus at start")
         chord()

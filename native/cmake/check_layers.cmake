@@ -23,9 +23,10 @@ set(allowed_main platform/shell.h app platform)
 set(allowed_platform/shell.h app platform)
 
 set(core_layers runtime records platform db export commands app platform/shell.h)
-# Headers of one system (POSIX, Linux, GLib, GTK, X11): only backends may include them.
+# Headers of one system (POSIX, Linux, GLib, GTK, X11, fontconfig): only backends may include
+# them.
 set(system_only_pattern
-    "^(pthread|unistd|fcntl|spawn|dirent|dlfcn|poll|termios|signal|syslog)\\.h$|^(sys|linux|gio|glib|gtk|gdk|webkit2|X11|libsoup)/|^glib")
+    "^(pthread|unistd|fcntl|spawn|dirent|dlfcn|poll|termios|signal|syslog)\\.h$|^(sys|linux|gio|glib|gtk|gdk|webkit2|X11|libsoup|fontconfig)/|^glib")
 
 # The layer of a path below ROOT, or below "src/" in an include line.
 function(layer_of path out)

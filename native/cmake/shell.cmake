@@ -3,11 +3,12 @@
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 
 quillnest_module(quillnest_app DIRS src/app PUBLIC quillnest_commands PRIVATE PkgConfig::BROTLI)
 quillnest_module(quillnest_shell_gtk DIRS src/platform/gtk
-  PUBLIC quillnest_app PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::X11)
+  PUBLIC quillnest_app PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::X11 PkgConfig::FONTCONFIG)
 if(QUILLNEST_WEBDRIVER)
   target_compile_definitions(quillnest_shell_gtk PRIVATE QUILLNEST_WEBDRIVER)
 endif()

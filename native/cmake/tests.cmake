@@ -55,6 +55,12 @@ add_test(NAME page_version COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION}
   -DPACKAGE=${CMAKE_CURRENT_SOURCE_DIR}/../package.json
   -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_page_version.cmake)
 
+# The font aliases are checked with fontconfig itself.
+if(TARGET platform_font_aliases_test)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  target_link_libraries(platform_font_aliases_test PRIVATE PkgConfig::FONTCONFIG)
+endif()
+
 # The harness test runs the built command harness.
 if(TARGET ipc_harness_test AND TARGET quillnest-ipc)
   add_dependencies(ipc_harness_test quillnest-ipc)

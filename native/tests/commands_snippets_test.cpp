@@ -73,7 +73,8 @@ TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesAsSqliteDeliversThem)
   const auto places = json(*order);
   for (const auto& at : std::get<records::JsonArray>(places.value)) {
     const auto run = json(runs.at(std::get<std::int64_t>(at.value)));
-    const auto& fields = std::get<records::JsonArray>(std::get<records::JsonArray>(run.value).at(0).value);
+    const auto& fields =
+        std::get<records::JsonArray>(std::get<records::JsonArray>(run.value).at(0).value);
     in_parts.push_back(records::write_json(fields.at(0)));
   }
   EXPECT_EQ(in_parts, expected);

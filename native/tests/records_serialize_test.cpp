@@ -144,8 +144,10 @@ TEST(SerializeSnippets, WritesEveryKeyInDeclaredOrder) {
 
 // The fields form holds the object form's values, key for key, with its texts in ASCII.
 TEST(SerializeSnippets, FieldsFormIsTheObjectsValuesInKeyOrder) {
-  const SnippetView full{"s\"1", "a\\b\né日😀", "x,y", "f1", true, false, true, false, true, 10, -20,
-                         std::numeric_limits<std::int64_t>::min(), 7};
+  const SnippetView full{"s\"1", "a\\b\né日😀", "x,y", "f1",
+                         true,   false,        true,  false,
+                         true,   10,           -20,   std::numeric_limits<std::int64_t>::min(),
+                         7};
   const SnippetView bare{"s2",  "",    "",           std::nullopt, false, false, false,
                          false, false, std::nullopt, std::nullopt, 0,     0};
   for (const SnippetView& snippet : {full, bare}) {

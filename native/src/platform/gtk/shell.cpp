@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include <X11/Xlib.h>
+#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/web_view.h"
 #include "platform/gtk/x11_hotkey.h"
+#include "platform/linux/font_aliases.h"
 #include "platform/linux/gpu_devices.h"
 #include "platform/linux/linux_app.h"
 
@@ -75,6 +77,17 @@ int on_x_connection_lost(Display* display) {
   std::_Exit(101);
 }
 
+// Before GTK and the web view read fontconfig's configuration: theirs then loads the file that
+// fontconfig would load anyway (FONTCONFIG_FILE honoured), with the aliases after it.
+void alias_foreign_system_fonts() {
+  const auto cache = linuxos::app_cache_dir();
+  FcChar8* standard = FcConfigFilename(nullptr);
+  if (cache && standard) {
+    linuxos::alias_foreign_system_fonts(*cache, reinterpret_cast<const char*>(standard));
+  }
+  FcStrFree(standard);
+}
+
 #ifdef QUILLNEST_WEBDRIVER
 // A session ends by closing the view; that closes its window.
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
@@ -88,6 +101,7 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   // The global shortcut is an X11 grab; under Wayland GDK would otherwise pick its own backend.
   gdk_set_allowed_backends("x11");
   linuxos::paint_with_cpu_without_gpu();
+  alias_foreign_system_fonts();
   if (!gtk_init_check(nullptr, nullptr)) {
     return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
   }

@@ -87,6 +87,11 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
       options.cache_dir ? cache_dir.c_str() : nullptr, nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // A sandboxed web process sees only what is bound into it, and it reads the fontconfig file
+  // named in the environment it inherits (the shell's aliases, or the user's own).
+  if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && *fonts) {
+    webkit_web_context_add_path_to_sandbox(context, fonts, TRUE);
+  }
   register_asset_scheme(context, *options.assets);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
