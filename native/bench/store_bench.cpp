@@ -238,8 +238,9 @@ void BM_ListSnippets(benchmark::State& state) {
 }
 BENCHMARK(BM_ListSnippets)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the window's list_snippets does: runs of 1 MiB in ASCII, handed over as the rows are
-// read, then their order. "first_run_ms" is the time until the first run was handed over.
+// What the window's list_snippets does: runs of 1 MiB of snippets in their fields form, handed
+// over as the rows are read, then their order. "first_run_ms" is the time until the first run was
+// handed over.
 void BM_ListSnippetsInRuns(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
   auto pool = open_pool(state, s);
@@ -260,7 +261,11 @@ void BM_ListSnippetsInRuns(benchmark::State& state) {
   state.counters["first_run_ms"] = first_ms / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ListSnippetsInRuns)->Arg(100000)->MinTime(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListSnippetsInRuns)
+    ->Arg(100000)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The pool's part of the listing alone: every row fetched into memory.
 void BM_FetchAllSnippets(benchmark::State& state) {

@@ -63,6 +63,20 @@ void append_ascii_json(std::string& out, std::string_view json) {
   out.append(json.data() + run, json.size() - run);
 }
 
+// `(fields) => ({"id": fields[0], …})`: a snippet object from its fields form, its keys in the
+// object form's order, written out so that the engine compiles one shape for every snippet.
+std::string snippet_builder() {
+  std::string source = "(fields) => ({";
+  for (std::size_t at = 0; at < records::kSnippetFields.size(); ++at) {
+    if (at > 0) source += ", ";
+    source += '"';
+    source += records::kSnippetFields[at];
+    source += "\": fields[" + std::to_string(at) + "]";
+  }
+  source += "})";
+  return source;
+}
+
 }  // namespace
 
 std::string ascii_json(std::string_view json) {
@@ -96,24 +110,6 @@ std::optional<PartRequest> decode_part_request(std::string_view text) {
   }
   return PartRequest{std::string(text.substr(0, space)), index};
 }
-
-namespace {
-
-// `(fields) => ({"id": fields[0], …})`: a snippet object from its fields form, its keys in the
-// object form's order, written out so that the engine compiles one shape for every snippet.
-std::string snippet_builder() {
-  std::string source = "(fields) => ({";
-  for (std::size_t at = 0; at < records::kSnippetFields.size(); ++at) {
-    if (at > 0) source += ", ";
-    source += '"';
-    source += records::kSnippetFields[at];
-    source += "\": fields[" + std::to_string(at) + "]";
-  }
-  source += "})";
-  return source;
-}
-
-}  // namespace
 
 std::string bridge_script(std::string_view channel) {
   // Everything the script needs is taken before the page's own scripts run, so the page

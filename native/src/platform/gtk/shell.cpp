@@ -79,7 +79,7 @@ int on_x_connection_lost(Display* display) {
 
 // Before GTK and the web view read fontconfig's configuration: theirs then loads the file that
 // fontconfig would load anyway (FONTCONFIG_FILE honoured), with the aliases after it.
-void alias_foreign_system_fonts() {
+void use_font_aliases() {
   const auto cache = linuxos::app_cache_dir();
   FcChar8* standard = FcConfigFilename(nullptr);
   if (cache && standard) {
@@ -101,7 +101,7 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   // The global shortcut is an X11 grab; under Wayland GDK would otherwise pick its own backend.
   gdk_set_allowed_backends("x11");
   linuxos::paint_with_cpu_without_gpu();
-  alias_foreign_system_fonts();
+  use_font_aliases();
   if (!gtk_init_check(nullptr, nullptr)) {
     return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
   }
