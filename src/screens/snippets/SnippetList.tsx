@@ -1,4 +1,4 @@
-import { useDeferredValue, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
+import { useDeferredValue, useLayoutEffect, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
@@ -73,6 +73,16 @@ export function SnippetList({ search }: SnippetListProps) {
   }, [selected]);
   const shown = useDrainingList(selected, snippetKey);
 
+  // Another folder, tag, filter or search shows its list from the top, as a list shown anew does,
+  // not at the place the last one was scrolled to. Done in the commit that brings the new list,
+  // so the old place is never painted with the new cards.
+  const area = useRef<HTMLDivElement>(null);
+  const mounted = useRef(false);
+  useLayoutEffect(() => {
+    if (mounted.current && area.current) area.current.scrollTop = 0;
+    mounted.current = true;
+  }, [filterMode, activeFolderId, activeTag, query]);
+
   // One element for the whole list, so a render that changes nothing in it (a keystroke, a
   // toggle elsewhere) does not even visit its thousands of cards.
   const cards = useMemo(
@@ -98,7 +108,7 @@ export function SnippetList({ search }: SnippetListProps) {
   // The cards' own bottom margins space them (12 px); the area's bottom padding makes up the
   // rest of its 20 px after the last one.
   return (
-    <div className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>
+    <div ref={area} className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>
       <CardMemoryContext.Provider value={memory.current}>{notice ?? cards}</CardMemoryContext.Provider>
     </div>
   );

@@ -1,4 +1,4 @@
-import { fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
 import { collectUnhandledRejections, nativeSnippet, renderApp } from "../testing/renderApp";
@@ -71,6 +71,31 @@ describe("snippets sidebar", () => {
     expect(rows().filter((r) => r.endsWith("*"))).toEqual(["All 2 *"]);
     // Counts do not follow the selection.
     expect(rows()).toContain("Todo 1");
+  });
+
+  it("shows a new selection's list from its top, and keeps the place while the selection stays", async () => {
+    const { user } = await renderApp(seed);
+    const row = (label: string) =>
+      within(sidebar()).getByText(label, { selector: "span" }).closest("button") as HTMLButtonElement;
+    const area = () => screen.getByRole("main").querySelector("ul")!.closest(".overflow-y-auto") as HTMLElement;
+    const scrolled = () => {
+      area().scrollTop = 500;
+      return area();
+    };
+
+    const before = scrolled();
+    await act(() => useSnippetStore.getState().toggleFlag("b", "isPinned"));
+    expect(area()).toBe(before);
+    expect(area().scrollTop).toBe(500);
+
+    for (const step of [() => user.click(row("work")), () => user.click(row("#alpha")), () => user.click(row("Todo"))]) {
+      scrolled();
+      await step();
+      expect(area().scrollTop).toBe(0);
+    }
+    scrolled();
+    await user.type(within(sidebar()).getByRole("textbox"), "beta");
+    expect(area().scrollTop).toBe(0);
   });
 
   it("creates folders and tags through their rows, ignoring repeats without a message", async () => {
