@@ -44,6 +44,8 @@ function cardOf(snippet: UiSnippet): ReactElement {
 
 /** Room a card takes before it is first drawn: a card of two lines with one row of tags. */
 const cardHeightGuess = 110;
+/** The least room a card takes: one line of text and no tags, with its padding and margin. */
+const shortestCardHeight = 60;
 
 export function SnippetList({ search }: SnippetListProps) {
   const { t } = useI18n();
@@ -71,7 +73,12 @@ export function SnippetList({ search }: SnippetListProps) {
     const ids = new Set(selected.map(snippetKey));
     cards.keepOnly((id) => ids.has(id));
   }, [selected]);
-  const shown = useDrainingList(selected, snippetKey);
+  // A new list starts with as many cards as the window can show, each of them as short as a card
+  // can be; each card more in that first commit is one more to style and lay out before anything
+  // is painted, and the rest follow a frame later.
+  const shown = useDrainingList(selected, snippetKey, {
+    firstSlice: Math.ceil(window.innerHeight / shortestCardHeight),
+  });
 
   // Another folder, tag, filter or search shows its list from the top, as a list shown anew does,
   // not at the place the last one was scrolled to. Done in the commit that brings the new list,
