@@ -7,9 +7,9 @@
 Builds the page (npm run build) and, in DIR (default build/page-bench), the WebDriver build of
 the program, the bare window (native/bench/page_bare_window.cpp) and the command harness; starts
 its own Xvfb + openbox; seeds notes through the harness into temporary data directories (the
-seeded databases are kept in build/page-bench-seeds and copied for each case). Every figure is a median (actions:
-p50 and p90) with the machine's load average; ratios are against the bare window in the same
-run. Sections:
+seeded databases are kept in build/page-bench-seeds and copied for each case). Every figure is a
+median (actions: p50, p90 and the largest of 20 samples each) with the machine's load average;
+ratios are against the bare window in the same run. Sections:
 
   first    first list, navigation start -> the newest note's card in the document, laid out,
            with the page free to run script (and the next paint), at 10 000 notes and at 1 note,
@@ -18,8 +18,9 @@ run. Sections:
            yet" was ever shown before the list.
   actions  at 10 000: key or click -> the paint that shows the result, for quick-save, pin,
            favourite, to-do, archive, delete, edit save, folder and tag selection (and back),
-           a view switch away and back. Beside them, the bare window on its static page: an
-           element inserted, removed, moved and edited after the same quiet time.
+           a view switch away and back, each input 400 ms after the page last changed. Beside
+           them, the bare window on its static page: an element inserted, removed, moved and
+           edited after the same quiet time.
   search   at 10 000: each keystroke typing "note 77" and deleting it -> next paint; the longest
            main-thread task while typing (a 10 ms timer heartbeat's longest gap); the time from
            the last key to the settled list.
@@ -374,7 +375,11 @@ class Bench:
         """Arms a listener for `event`; `trigger` sends the input; returns event -> paint of the result.
 
         `condition` is the body of a function of (a, b) (the `args`, elements included) that is true
-        once the result is in the document; it is checked at every frame after the event."""
+        once the result is in the document; it is checked at every frame after the event. The input
+        comes after the quiet time of the bare window's changes, counted from the last step that set
+        the action up (a card scrolled into view, hovered, its menu opened): the click is timed, not
+        the drawing those steps left to do, as a user clicks what they already see."""
+        self.settle(driver)
         driver.eval("""const [event, a, b] = arguments;
             const condition = (a, b) => { %s };
             const act = (window.__act = { done: false });
@@ -498,7 +503,9 @@ class Bench:
                 driver, "click", "const p = a.querySelector('p'); return !!p && p.textContent === b;",
                 lambda: self.click(driver, save), card, text))
 
-        # Folder and tag selection in the sidebar, and back to all.
+        # Folder and tag selection in the sidebar, and back to all, which shows the card that is
+        # first now: the steps above may have put one of theirs there.
+        all_first = driver.eval("return document.querySelector('main ul > li p').textContent.slice(0, 24);")
         for row, member, name in (("Work", lambda i: i % 5 == 1, "folder"), ("#topic3", lambda i: i % 40 == 3, "tag")):
             first = next(f"Note {i}:" for i in range(10_000) if member(i) and f"Note {i}" not in gone)
             for k in range(reps):
@@ -507,7 +514,7 @@ class Bench:
                 record(f"{name} selection", self.measure(driver, "click", first_is,
                                                          lambda: self.click(driver, target), first))
                 record(f"{name} back to all", self.measure(driver, "click", first_is,
-                                                           lambda: self.click(driver, target), "Note 0:"))
+                                                           lambda: self.click(driver, target), all_first))
 
         # A view switch away and back. The screen left may stay in the page for a moment, out of
         # view, while its cards go: the switch is done once the new screen is in view and the
@@ -521,7 +528,7 @@ class Bench:
                 "[...document.querySelectorAll('main')].some((m) => inView(m) && !m.contains(a) && m.textContent !== '');",
                 lambda: self.click(driver, away), lst))
             back = self.button(driver, "Snippets")
-            record("view back", self.measure(driver, "click", first_is, lambda: self.click(driver, back), "Note 0:"))
+            record("view back", self.measure(driver, "click", first_is, lambda: self.click(driver, back), all_first))
         return summarise(results)
 
     def search_session(self, driver):
@@ -749,7 +756,7 @@ def report(r):
         print(f"\nactions at 10 000 (event -> paint of the result) — target p90 <= 100 ms; load {a['load']}")
         for name, row in a.items():
             if name != "load":
-                print(f"  {name:22} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  (samples in order: {' '.join(f'{v:.0f}' for v in row['samples'])})")
+                print(f"  {name:22} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  max {fmt(max(row['samples'])):>9}  (samples in order: {' '.join(f'{v:.0f}' for v in row['samples'])})")
     if r.get("bare_changes"):
         b = r["bare_changes"]
         print(f"  bare window, static page of 10 000 texts, a change after 400 ms quiet -> next paint; load {b['load']}")
@@ -792,7 +799,9 @@ def report(r):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--reps", type=int, default=6, help="repetitions of each action")
+    # With 6 samples the p90 would be their largest, one stall deciding it; 20 give a p90 that
+    # leaves out the largest one only.
+    parser.add_argument("--reps", type=int, default=20, help="repetitions of each action")
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "page-bench"))
     parser.add_argument("--seeds", default=os.path.join(ROOT, "build", "page-bench-seeds"),
                         help="where the seeded databases are kept between runs")
