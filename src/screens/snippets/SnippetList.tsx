@@ -82,7 +82,8 @@ export function SnippetList({ search }: SnippetListProps) {
 
   // Another folder, tag, filter or search shows its list from the top, as a list shown anew does,
   // not at the place the last one was scrolled to. Done in the commit that brings the new list,
-  // so the old place is never painted with the new cards.
+  // so the old place is never painted with the new cards. Not at mount: the list is at its top
+  // then, and setting the offset would force a layout into the commit that mounts the screen.
   const area = useRef<HTMLDivElement>(null);
   const mounted = useRef(false);
   useLayoutEffect(() => {
