@@ -1,4 +1,4 @@
-import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState, type CSSProperties } from "react";
+import { memo, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState, type CSSProperties } from "react";
 import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
@@ -136,7 +136,9 @@ function ScreenWarmUp({ shownView, ...props }: ScreenProps & { shownView: AppVie
   return <WarmUp key={step.index} view={view} skip={view === shownView} onDone={drawn} {...props} />;
 }
 
-function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
+// Memoised: when the screen that was left goes, the one on show is not drawn again (the whole
+// snippets screen, right after its first paint).
+const ScreenSlot = memo(function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
   const Screen = screens[showing.view];
   const departure = useMemo(() => makeDeparture(leaving, () => onEmpty(showing)), [leaving, onEmpty, showing]);
   // After the lists' own effects: a screen whose lists hold nothing goes at once.
@@ -153,7 +155,7 @@ function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
       </DepartureContext.Provider>
     </div>
   );
-}
+});
 
 /** The frame: the rail, and the screen of the current view with what outlives a change of view. */
 export function App() {

@@ -59,7 +59,7 @@ export function SnippetList({ search }: SnippetListProps) {
   // Typing in the search box is never held up by the list: the box shows each key at once, and
   // the list follows with the latest text when it gets to it.
   const query = useDeferredValue(search);
-  const ordered = useMemo(() => orderSnippets(snippets), [snippets]);
+  const ordered = orderSnippets(snippets);
   const selected = useMemo(
     () => selectSnippets(ordered, { filterMode, activeFolderId, activeTag, search: query }),
     [ordered, filterMode, activeFolderId, activeTag, query],

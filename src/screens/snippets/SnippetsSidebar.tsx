@@ -25,10 +25,11 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
   const createFolder = useSnippetStore((state) => state.createFolder);
   const createTag = useSnippetStore((state) => state.createTag);
 
-  const active = useMemo(() => activeSnippets(snippets), [snippets]);
+  // Each worked out once per change of the store's snippets, not at every keystroke in the search
+  // box (which renders the sidebar too), nor each time the screen is shown again.
+  const active = activeSnippets(snippets);
+  const counts = countSnippets(active);
   const tagList = useMemo(() => buildTagList(tags, active, language), [tags, active, language]);
-  // Not again at every keystroke in the search box, which renders the sidebar too.
-  const counts = useMemo(() => countSnippets(active), [active]);
 
   const filters: { mode: FilterMode; label: string; count: number; selected: boolean }[] = [
     { mode: "all", label: t("filterAll"), count: counts.all, selected: filterMode === "all" && !activeFolderId && !activeTag },

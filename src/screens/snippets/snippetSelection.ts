@@ -14,9 +14,27 @@ export function isActiveSnippet(snippet: UiSnippet): boolean {
   return !snippet.isArchived && snippet.deletedAt === null;
 }
 
-export function activeSnippets(snippets: readonly UiSnippet[]): UiSnippet[] {
-  return snippets.filter(isActiveSnippet);
+/**
+ * `derive` of an array of the store's, worked out once for that array and kept while it lives. The
+ * store replaces its arrays at every change and never changes one in place, so a screen shown
+ * again finds its lists and counts ready instead of going over every snippet again. Callers must
+ * not change what they are given.
+ */
+function onceFor<T extends object, R>(derive: (input: T) => R): (input: T) => R {
+  const results = new WeakMap<T, R>();
+  return (input) => {
+    let result = results.get(input);
+    if (result === undefined) {
+      result = derive(input);
+      results.set(input, result);
+    }
+    return result;
+  };
 }
+
+export const activeSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor((snippets) =>
+  snippets.filter(isActiveSnippet),
+);
 
 function isOpenTodo(snippet: UiSnippet): boolean {
   return snippet.isTodo && !snippet.isDone;
@@ -27,12 +45,12 @@ function isOpenTodo(snippet: UiSnippet): boolean {
  * in the store's order. Made once per change of the store's snippets, so that a change of filter,
  * folder, tag or search only filters it.
  */
-export function orderSnippets(snippets: readonly UiSnippet[]): UiSnippet[] {
+export const orderSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor((snippets) =>
   // Array.prototype.sort is stable, so equal creation times keep the store's order.
-  return activeSnippets(snippets).sort(
-    (a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt,
-  );
-}
+  snippets
+    .filter(isActiveSnippet)
+    .sort((a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt),
+);
 
 /**
  * The snippets the list shows, in its order: `ordered` (from `orderSnippets`) filtered by mode,
@@ -63,8 +81,10 @@ function increment(counts: Map<string, number>, key: string): void {
   counts.set(key, (counts.get(key) ?? 0) + 1);
 }
 
-/** Counts over the given active snippets; the selection plays no part in them. */
-export function countSnippets(active: readonly UiSnippet[]): SidebarCounts {
+/** Counts over the given active snippets (from `activeSnippets`); the selection plays no part in them. */
+export const countSnippets: (active: readonly UiSnippet[]) => SidebarCounts = onceFor(countOf);
+
+function countOf(active: readonly UiSnippet[]): SidebarCounts {
   const counts: SidebarCounts = { all: active.length, todo: 0, favorite: 0, byFolder: new Map(), byTag: new Map() };
   for (const snippet of active) {
     if (isOpenTodo(snippet)) counts.todo += 1;
