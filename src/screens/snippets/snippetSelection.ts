@@ -46,10 +46,9 @@ function isOpenTodo(snippet: UiSnippet): boolean {
  * folder, tag or search only filters it.
  */
 export const orderSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor((snippets) =>
-  // Array.prototype.sort is stable, so equal creation times keep the store's order.
-  snippets
-    .filter(isActiveSnippet)
-    .sort((a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt),
+  // A copy of the shared active list, sorted in place. Array.prototype.sort is stable, so equal
+  // creation times keep the store's order.
+  [...activeSnippets(snippets)].sort((a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt),
 );
 
 /**
