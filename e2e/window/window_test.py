@@ -73,6 +73,15 @@ def active_window():
     return value and str(int(value))
 
 
+def window_manager_running():
+    """The root window names the manager's check window; the name outlives a manager that ended,
+    the window does not."""
+    check = x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") or ""
+    if "window id #" not in check:
+        return False
+    return x("xprop", "-id", check.split("#", 1)[1].strip(), "_NET_WM_NAME") is not None
+
+
 def listed_key_orders(driver):
     """Every order of keys among the listed snippets, as the page sees them (WebDriver's own
     serialization does not keep the order)."""
@@ -161,6 +170,9 @@ class Program:
 
 class WindowTest(unittest.TestCase):
     def setUp(self):
+        # Focus, minimizing and closing are the window manager's; e2e/window/run restarts it if
+        # it ends.
+        wait_until(window_manager_running, timeout=30, what="a window manager on the display")
         self.home = Home()
         self.program = Program(self.home)
         self.window = self.program.window()
