@@ -1,5 +1,5 @@
-import { renderHook, waitFor } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { act, renderHook, waitFor } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
 import { useIncrementalList } from "./useIncrementalList";
 
 const keyOf = (item: string) => item;
@@ -55,5 +55,30 @@ describe("useIncrementalList", () => {
     // A list shorter than a window takes every item that left out at once.
     rerender({ items: range(1500, 1510) });
     expect(result.current).toEqual(range(1500, 1510));
+  });
+
+  it("keeps every card of the list shown when a slice asked for before a change is rendered after it", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    try {
+      const all = range(0, 2000);
+      const { result, rerender } = renderHook(
+        ({ items, firstSlice }) => useIncrementalList(items, keyOf, { firstSlice, removals: 100 }),
+        { initialProps: { items: all, firstSlice: 2000 } },
+      );
+      rerender({ items: all.filter((_, index) => index % 10 === 0), firstSlice: 20 });
+      const narrowed = result.current;
+      expect(narrowed.length).toBeGreaterThan(1000);
+
+      // The next slice of the narrowed list is asked for, and before React renders it the list
+      // goes back to every item: what is shown is all still listed, and none of it may go.
+      act(() => {
+        vi.advanceTimersByTime(30);
+        rerender({ items: all, firstSlice: 20 });
+      });
+      const shown = new Set(result.current);
+      expect(narrowed.filter((item) => !shown.has(item))).toEqual([]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

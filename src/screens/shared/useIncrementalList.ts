@@ -53,8 +53,7 @@ const maxRemovals = 3000;
  * answered, until every item is rendered. Likewise, of the rendered items that have left the list,
  * the first `removals` (from the top, and at least all those above a window's worth of listed
  * items) go at once and the others stay in their places below, to go in later slices. Items
- * are told apart by `keyOf`, a function made once (not inline), as the slices restart whenever it
- * changes.
+ * are told apart by `keyOf`.
  *
  * Mounting thousands of rows in one go blocks the page for seconds in a software-rendered web
  * view, and taking thousands out costs the web view about as much per row again (a filter that
@@ -66,12 +65,21 @@ export function useIncrementalList<T>(
   keyOf: (item: T) => string,
   { firstSlice = 30, slice = 100, removals = 600, removalsAtOnce = removals, cover = 24 }: IncrementalListOptions = {},
 ): readonly T[] {
-  const [state, setState] = useState<Shown<T>>(() => take(items, null, keyOf, firstSlice, slice, removalsAtOnce, cover));
-  let current = state;
-  if (state.items !== items) {
-    // Adjusting state while rendering: React renders again at once, before anything is painted.
-    current = take(items, state, keyOf, firstSlice, slice, removalsAtOnce, cover);
-    setState(current);
+  // Every render starts from what the last commit showed. Kept in React state instead, it would
+  // be replayed: an update that waits behind later ones (a slice behind a click, say) is applied
+  // again to the state before it, without the list change made while rendering, and the cards
+  // taken out since came back, to be taken out again by the next slices.
+  const committed = useRef<Shown<T> | null>(null);
+  const [request, setRequest] = useState<SliceRequest<T> | null>(null);
+  const base = committed.current;
+  let current: Shown<T>;
+  if (base === null || base.items !== items) {
+    current = take(items, base, keyOf, firstSlice, slice, removalsAtOnce, cover);
+  } else if (request?.from === base) {
+    current = { ...take(items, base, keyOf, base.slice, request.size, request.removals, cover), requestedAt: request.at };
+  } else {
+    // Nothing new, or a request for a state that is gone: its successor asks again.
+    current = base;
   }
 
   const complete = current.shown === items;
@@ -81,6 +89,7 @@ export function useIncrementalList<T>(
   // time passive effects run, a frame may have been drawn, and its time is not the slice's.
   const took = useRef(0);
   useLayoutEffect(() => {
+    committed.current = current;
     took.current = current.requestedAt === 0 ? 0 : performance.now() - current.requestedAt;
   }, [current]);
   useEffect(() => {
@@ -91,34 +100,29 @@ export function useIncrementalList<T>(
     const grow = () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
-      const requestedAt = performance.now();
-      startTransition(() =>
-        setState((previous) => {
-          if (previous.items !== items) return previous;
-          const perMs = previous.slice / Math.max(1, rendered);
-          const next = rendered === 0 ? previous.slice : perMs * sliceBudgetMs;
-          // Every slice also re-renders the rows already there, a cost that grows with the list:
-          // slices grow with it, so that a long list does not take a slice per handful of rows,
-          // but never past what the web view makes in about a tenth of a second, nor past what
-          // takes longer than sliceCeilingMs to render and commit (the web view's own layout and
-          // paint of the new rows come on top).
-          const floor = Math.max(20, previous.shown.length / 25);
-          const ceiling = rendered === 0 ? Infinity : perMs * sliceCeilingMs;
-          const size = Math.round(
-            Math.max(20, Math.min(previous.slice * 2, 1500, ceiling, Math.max(previous.slice / 2, next, floor))),
-          );
-          // Taking cards out costs the web view about as much again after the commit, so the
-          // count grows only up to what the ceiling allows, and never drops below the first.
-          // While items that left stay, a key that narrows the list again must take out at once
-          // all of them above the first listed ones: the fewer are left, the shorter that is. A
-          // list out of view (cover 0) keeps its count, as its slices share the frames of the
-          // screen now shown.
-          const faster =
-            cover > 0 && rendered > 0 && previous.takenOut > 0 ? (previous.takenOut * sliceCeilingMs) / rendered : 0;
-          const out = Math.round(Math.min(maxRemovals, Math.max(removals, faster)));
-          return { ...take(items, previous, keyOf, previous.slice, size, out, cover), requestedAt };
-        }),
+      const perMs = current.slice / Math.max(1, rendered);
+      const next = rendered === 0 ? current.slice : perMs * sliceBudgetMs;
+      // Every slice also re-renders the rows already there, a cost that grows with the list:
+      // slices grow with it, so that a long list does not take a slice per handful of rows,
+      // but never past what the web view makes in about a tenth of a second, nor past what
+      // takes longer than sliceCeilingMs to render and commit (the web view's own layout and
+      // paint of the new rows come on top).
+      const floor = Math.max(20, current.shown.length / 25);
+      const ceiling = rendered === 0 ? Infinity : perMs * sliceCeilingMs;
+      const size = Math.round(
+        Math.max(20, Math.min(current.slice * 2, 1500, ceiling, Math.max(current.slice / 2, next, floor))),
       );
+      // Taking cards out costs the web view about as much again after the commit, so the
+      // count grows only up to what the ceiling allows, and never drops below the first.
+      // While items that left stay, a key that narrows the list again must take out at once
+      // all of them above the first listed ones: the fewer are left, the shorter that is. A
+      // list out of view (cover 0) keeps its count, as its slices share the frames of the
+      // screen now shown.
+      const faster =
+        cover > 0 && rendered > 0 && current.takenOut > 0 ? (current.takenOut * sliceCeilingMs) / rendered : 0;
+      const out = Math.round(Math.min(maxRemovals, Math.max(removals, faster)));
+      const at = performance.now();
+      startTransition(() => setRequest({ from: current, size, removals: out, at }));
     };
     // The next frame or a short wait, whichever comes first, with room between slices for the web
     // view to paint: in WebKitGTK work that is always due (0 ms timers, posted messages) outranks
@@ -129,9 +133,20 @@ export function useIncrementalList<T>(
       cancelAnimationFrame(frame);
       clearTimeout(timer);
     };
-  }, [current, complete, items, keyOf, removals, cover]);
+  }, [current, complete, removals, cover]);
 
   return current.shown;
+}
+
+/** A slice asked for: the next one after `from`, if that is still what the list shows. */
+interface SliceRequest<T> {
+  from: Shown<T>;
+  /** New items the slice after this one adds. */
+  size: number;
+  /** Items that left the list this slice takes out. */
+  removals: number;
+  /** When it was asked for. */
+  at: number;
 }
 
 /**
