@@ -1,6 +1,7 @@
+import autoprefixer from "autoprefixer";
+import tailwindcss from "tailwindcss";
+import pseudoElementDefaults from "./postcss/pseudoElementDefaults.js";
+
 export default {
-  plugins: {
-    tailwindcss: {},
-    autoprefixer: {},
-  },
+  plugins: [tailwindcss(), pseudoElementDefaults(), autoprefixer()],
 };

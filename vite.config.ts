@@ -15,7 +15,7 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "postcss/**/*.test.js"],
     setupFiles: ["src/test/setup.ts"],
     // Dates in tests are formatted in a fixed zone so they read the same on every machine.
     env: { TZ: "UTC" },
