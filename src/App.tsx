@@ -25,9 +25,13 @@ interface Showings {
 const viewOrder: readonly AppView[] = ["snippets", "discovery", "archive", "settings"];
 const byPlace = (a: Showing, b: Showing) => viewOrder.indexOf(a.view) - viewOrder.indexOf(b.view) || a.id - b.id;
 
-// Out of view, with its own size, so that nothing of it is laid out or painted again; hiding it
-// instead would make the web view work out the style of every card it holds.
+// Where a screen is warmed up: out of view at a window's size, so that it is styled and laid out
+// as when shown, but never painted.
 const outOfView: CSSProperties = { position: "fixed", top: 0, left: "-200vw", width: "100vw", height: "100%" };
+// A screen that is left only moves: every screen stands at the same place and size in the screen
+// area, so the web view moves the one left out of view without laying out any of it again. Taken
+// out of the row of screens instead, it would be laid out anew at another width, cards and all.
+const leftScreen: CSSProperties = { left: "-200vw" };
 
 interface ScreenSlotProps extends ScreenProps {
   showing: Showing;
@@ -146,7 +150,7 @@ const ScreenSlot = memo(function ScreenSlot({ showing, leaving, onEmpty, ...prop
     if (departure.leaving && departure.idle()) onEmpty(showing);
   }, [departure, onEmpty, showing]);
   return (
-    <div className="flex min-h-0 min-w-0 flex-1" style={leaving ? outOfView : undefined} aria-hidden={leaving || undefined}>
+    <div className="absolute left-0 top-0 flex h-full w-full" style={leaving ? leftScreen : undefined} aria-hidden={leaving || undefined}>
       <DepartureContext.Provider value={departure}>
         {/* Shown only while a screen's code is still on its way: an empty main column. */}
         <Suspense fallback={<main className="min-w-0 flex-1" />}>
@@ -199,9 +203,11 @@ export function App() {
   return (
     <div className="flex h-full bg-background text-foreground">
       <AppRail activeView={current.view} onChange={showView} />
-      {(leaving ? [leaving, current].sort(byPlace) : [current]).map((showing) => (
-        <ScreenSlot key={showing.id} showing={showing} leaving={showing !== current} onEmpty={forget} {...props} />
-      ))}
+      <div className="relative min-w-0 flex-1">
+        {(leaving ? [leaving, current].sort(byPlace) : [current]).map((showing) => (
+          <ScreenSlot key={showing.id} showing={showing} leaving={showing !== current} onEmpty={forget} {...props} />
+        ))}
+      </div>
       <ScreenWarmUp shownView={current.view} {...props} />
     </div>
   );
