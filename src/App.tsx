@@ -25,8 +25,8 @@ interface Showings {
 const viewOrder: readonly AppView[] = ["snippets", "discovery", "archive", "settings"];
 const byPlace = (a: Showing, b: Showing) => viewOrder.indexOf(a.view) - viewOrder.indexOf(b.view) || a.id - b.id;
 
-// Where a screen is warmed up: out of view at a window's size, so that it is styled and laid out
-// as when shown, but never painted.
+// Where a screen is warmed up: out of view at the window's size, so that it is styled and laid out
+// before it is first shown, but never painted.
 const outOfView: CSSProperties = { position: "fixed", top: 0, left: "-200vw", width: "100vw", height: "100%" };
 // A screen that is left only moves: every screen stands at the same place and size in the screen
 // area, so the web view moves the one left out of view without laying out any of it again. Taken
