@@ -32,8 +32,10 @@ bool gpu_device_present(const std::filesystem::path& dev) {
   return has_entry(dev / "dri", is_render_node) || has_entry(dev, is_nvidia_gpu);
 }
 
-void paint_with_cpu_without_gpu() {
-  if (!gpu_device_present("/dev")) ::setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+void paint_with_cpu_without_gpu(const std::filesystem::path& dev) {
+  if (gpu_device_present(dev)) return;
+  ::setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
+  ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
 }
 
 }  // namespace quillnest::platform::linuxos
