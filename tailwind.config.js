@@ -9,6 +9,12 @@ export default {
   darkMode: ["selector", '[data-theme="dark"]'],
   theme: {
     extend: {
+      // The small shadow without its blur: the window paints with the CPU on its main thread, and
+      // the six blurred ones of the discovery page made a switch to it about twice as long. At
+      // 5 % black the two look alike.
+      boxShadow: {
+        sm: "0 1px 0 0 rgb(0 0 0 / 0.05)",
+      },
       colors: {
         primary: themeColor("primary"),
         "primary-foreground": themeColor("primary-foreground"),

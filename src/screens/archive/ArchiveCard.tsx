@@ -25,9 +25,9 @@ const menus: Record<ArchiveTab, { icon: LucideIcon; label: TranslationKey; actio
 };
 
 // Spaced by its own margin: a sibling selector makes the web view restyle every following card.
-// The small shadow is drawn without blur, and a card is positioned only while its menu is open
-// (a positioned card is a layer of its own): both make every frame of a long list much slower.
-const cardClass = "mb-4 rounded-[24px] border border-black/5 bg-surface/90 px-5 py-4 shadow-[0_1px_0_rgb(0_0_0/0.05)] ";
+// A card is positioned only while its menu is open: a positioned card is a layer of its own, and
+// thousands of them make every frame of a long list much slower.
+const cardClass = "mb-4 rounded-[24px] border border-black/5 bg-surface/90 px-5 py-4 shadow-sm ";
 // Above the following cards while its menu overlaps them.
 const cardClassMenuOpen = cardClass + "relative z-20";
 

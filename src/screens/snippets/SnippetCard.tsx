@@ -8,11 +8,8 @@ import { SnippetEditor } from "./SnippetEditor";
 // Whole class strings made once: thousands of cards then share them instead of each joining its own.
 // Cards are spaced by their own margin: a rule that reaches a card through its siblings (as
 // space-y does) makes the web view restyle every following card whenever one is added or moved.
-// The small shadow is drawn without blur: in a software-rendered web view a blurred shadow under
-// every card makes each frame of a scrolled list several times slower, and at 5 % black the two
-// look alike.
 const cardBase =
-  "group mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-[0_1px_0_rgb(0_0_0/0.05)] hover:border-primary/30 ";
+  "group mb-3 rounded-[24px] border border-black/5 bg-surface/90 p-4 text-xs shadow-sm hover:border-primary/30 ";
 // Positioned only once its toolbar is built: a positioned card is a layer of its own to the web
 // view, and thousands of them make every frame of the list several times slower.
 const cardClassWithToolbar = cardBase + "relative";
