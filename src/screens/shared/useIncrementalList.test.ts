@@ -81,4 +81,35 @@ describe("useIncrementalList", () => {
       vi.useRealTimers();
     }
   });
+
+  it("adds a good part of the list each slice however slow every slice is, so a long list never crawls", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    let clock = 0;
+    const now = vi.spyOn(performance, "now").mockImplementation(() => clock);
+    try {
+      const all = range(0, 10_000);
+      const folder = all.filter((_, index) => index % 5 === 1);
+      const { result, rerender } = renderHook(
+        ({ items, firstSlice }) => {
+          // On a busy machine: re-rendering the rows already there takes 60 ms, however few join.
+          clock += 60;
+          return useIncrementalList(items, keyOf, { firstSlice });
+        },
+        { initialProps: { items: folder, firstSlice: 2000 } },
+      );
+      expect(result.current).toBe(folder);
+
+      // Back to every note: 8 000 to add. Slices sized by their time alone shrank to twenty rows.
+      rerender({ items: all, firstSlice: 30 });
+      let slices = 0;
+      while (result.current !== all && slices < 1000) {
+        act(() => vi.advanceTimersByTime(30));
+        slices += 1;
+      }
+      expect(slices).toBeLessThanOrEqual(60);
+    } finally {
+      now.mockRestore();
+      vi.useRealTimers();
+    }
+  });
 });

@@ -102,16 +102,16 @@ export function useIncrementalList<T>(
       clearTimeout(timer);
       const perMs = current.slice / Math.max(1, rendered);
       const next = rendered === 0 ? current.slice : perMs * sliceBudgetMs;
-      // Every slice also re-renders the rows already there, a cost that grows with the list:
-      // slices grow with it, so that a long list does not take a slice per handful of rows,
-      // but never past what the web view makes in about a tenth of a second, nor past what
-      // takes longer than sliceCeilingMs to render and commit (the web view's own layout and
-      // paint of the new rows come on top).
+      // No slice takes longer than sliceCeilingMs to render and commit where it can (the web
+      // view's own layout and paint of the new rows come on top). But every slice also re-renders
+      // the rows already there, a cost that grows with the list and that no smaller slice saves:
+      // a slice never adds fewer than a twenty-fifth of the rows shown, so that a long list, on a
+      // busy machine, does not crawl a slice per handful of rows; nor more than the web view
+      // makes in about a tenth of a second.
       const floor = Math.max(20, current.shown.length / 25);
       const ceiling = rendered === 0 ? Infinity : perMs * sliceCeilingMs;
-      const size = Math.round(
-        Math.max(20, Math.min(current.slice * 2, 1500, ceiling, Math.max(current.slice / 2, next, floor))),
-      );
+      const timed = Math.min(current.slice * 2, ceiling, Math.max(current.slice / 2, next));
+      const size = Math.round(Math.min(1500, Math.max(floor, timed)));
       // Taking cards out costs the web view about as much again after the commit, so the
       // count grows only up to what the ceiling allows, and never drops below the first.
       // While items that left stay, a key that narrows the list again must take out at once
