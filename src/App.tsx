@@ -3,7 +3,7 @@ import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
 import { preloadScreens, screens } from "./screens/screens";
-import { DepartureContext, makeDeparture } from "./screens/shared/departure";
+import { DepartureContext, makeDeparture, type Departure } from "./screens/shared/departure";
 import { whenListsRest } from "./screens/shared/listWork";
 import { WarmUpContext } from "./screens/shared/warmUp";
 import { useSnippetStore } from "./store";
@@ -143,7 +143,6 @@ function ScreenWarmUp({ shownView, ...props }: ScreenProps & { shownView: AppVie
 // Memoised: when the screen that was left goes, the one on show is not drawn again (the whole
 // snippets screen, right after its first paint).
 const ScreenSlot = memo(function ScreenSlot({ showing, leaving, onEmpty, ...props }: ScreenSlotProps) {
-  const Screen = screens[showing.view];
   const departure = useMemo(() => makeDeparture(leaving, () => onEmpty(showing)), [leaving, onEmpty, showing]);
   // After the lists' own effects: a screen whose lists hold nothing goes at once.
   useEffect(() => {
@@ -151,13 +150,27 @@ const ScreenSlot = memo(function ScreenSlot({ showing, leaving, onEmpty, ...prop
   }, [departure, onEmpty, showing]);
   return (
     <div className="absolute left-0 top-0 flex h-full w-full" style={leaving ? leftScreen : undefined} aria-hidden={leaving || undefined}>
-      <DepartureContext.Provider value={departure}>
-        {/* Shown only while a screen's code is still on its way: an empty main column. */}
-        <Suspense fallback={<main className="min-w-0 flex-1" />}>
-          <Screen {...props} />
-        </Suspense>
-      </DepartureContext.Provider>
+      <ScreenContent view={showing.view} departure={departure} {...props} />
     </div>
+  );
+});
+
+interface ScreenContentProps extends ScreenProps {
+  view: AppView;
+  departure: Departure;
+}
+
+// Memoised apart from its slot: a screen that is left is not drawn again as it moves out of view,
+// only the lists that learn of its departure.
+const ScreenContent = memo(function ScreenContent({ view, departure, ...props }: ScreenContentProps) {
+  const Screen = screens[view];
+  return (
+    <DepartureContext.Provider value={departure}>
+      {/* Shown only while a screen's code is still on its way: an empty main column. */}
+      <Suspense fallback={<main className="min-w-0 flex-1" />}>
+        <Screen {...props} />
+      </Suspense>
+    </DepartureContext.Provider>
   );
 });
 
