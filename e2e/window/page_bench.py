@@ -247,10 +247,16 @@ class Bench:
 {body}
 <script>
   const post = (value) => window.webkit.messageHandlers.bench.postMessage(JSON.stringify(value));
+  // As the page's probe has it (page_probe.js): a message posted to the window from a frame callback.
   const afterPaint = (done) => requestAnimationFrame(() => {{
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => done(performance.now());
-    channel.port2.postMessage(null);
+    const tag = `afterPaint ${{Math.random()}}`;
+    const arrived = (event) => {{
+      if (event.source !== window || event.data !== tag) return;
+      window.removeEventListener("message", arrived, true);
+      done(performance.now());
+    }};
+    window.addEventListener("message", arrived, true);
+    window.postMessage(tag, "*");
   }});
   setTimeout(() => {{
     document.body.lastElementChild.previousElementSibling.getBoundingClientRect();
@@ -387,9 +393,7 @@ class Bench:
               act.t0 = performance.now();
               const poll = () => {
                 if (condition(a, b)) {
-                  const channel = new MessageChannel();
-                  channel.port1.onmessage = () => { act.latency = performance.now() - act.t0; act.done = true; };
-                  channel.port2.postMessage(null);
+                  window.__probe.afterThisFrame((t) => { act.latency = t - act.t0; act.done = true; });
                 } else requestAnimationFrame(poll);
               };
               requestAnimationFrame(poll);

@@ -18,13 +18,22 @@
   const probe = { marks: {}, maxGap: 0, gaps: [] };
   window.__probe = probe;
 
-  // The next paint: a frame callback, then a message posted from it, which runs after that frame.
-  probe.afterPaint = (done) =>
-    requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => done(now());
-      channel.port2.postMessage(null);
-    });
+  // Called from a frame callback: `done` runs after that frame is painted, as a message posted to
+  // the window. Not through a MessageChannel: WebKitGTK carries a channel's messages through its
+  // network process (0.3-1 ms a hop here, against 0.02 ms), and such a message came in after later
+  // tasks and even a later frame, which were then timed as part of the paint.
+  probe.afterThisFrame = (done) => {
+    const tag = `afterPaint ${Math.random()}`;
+    const arrived = (event) => {
+      if (event.source !== window || event.data !== tag) return;
+      window.removeEventListener("message", arrived, true);
+      done(now());
+    };
+    window.addEventListener("message", arrived, true);
+    window.postMessage(tag, "*");
+  };
+  // The next paint.
+  probe.afterPaint = (done) => requestAnimationFrame(() => probe.afterThisFrame(done));
 
   // A 10 ms timer, not 0 ms: in WebKitGTK a timer that is always due outranks the rendering
   // update, and a 0 ms heartbeat would stop the page from painting at all.
