@@ -3,7 +3,7 @@ import { AppRail } from "./screens/frame/AppRail";
 import type { AppView } from "./screens/frame/AppRailItem";
 import type { DiscoverySection, ScreenProps, Theme } from "./screens/frame/screenTable";
 import { preloadScreens, screens } from "./screens/screens";
-import { DepartureContext, makeDeparture, type Departure } from "./screens/shared/departure";
+import { DepartureContext, makeDeparture } from "./screens/shared/departure";
 import { whenListsRest } from "./screens/shared/listWork";
 import { WarmUpContext } from "./screens/shared/warmUp";
 import { useSnippetStore } from "./store";
@@ -150,27 +150,22 @@ const ScreenSlot = memo(function ScreenSlot({ showing, leaving, onEmpty, ...prop
   }, [departure, onEmpty, showing]);
   return (
     <div className="absolute left-0 top-0 flex h-full w-full" style={leaving ? leftScreen : undefined} aria-hidden={leaving || undefined}>
-      <ScreenContent view={showing.view} departure={departure} {...props} />
+      <DepartureContext.Provider value={departure}>
+        <ScreenContent view={showing.view} {...props} />
+      </DepartureContext.Provider>
     </div>
   );
 });
 
-interface ScreenContentProps extends ScreenProps {
-  view: AppView;
-  departure: Departure;
-}
-
 // Memoised apart from its slot: a screen that is left is not drawn again as it moves out of view,
-// only the lists that learn of its departure.
-const ScreenContent = memo(function ScreenContent({ view, departure, ...props }: ScreenContentProps) {
+// only the lists in it that learn of the departure.
+const ScreenContent = memo(function ScreenContent({ view, ...props }: ScreenProps & { view: AppView }) {
   const Screen = screens[view];
   return (
-    <DepartureContext.Provider value={departure}>
-      {/* Shown only while a screen's code is still on its way: an empty main column. */}
-      <Suspense fallback={<main className="min-w-0 flex-1" />}>
-        <Screen {...props} />
-      </Suspense>
-    </DepartureContext.Provider>
+    // Shown only while a screen's code is still on its way: an empty main column.
+    <Suspense fallback={<main className="min-w-0 flex-1" />}>
+      <Screen {...props} />
+    </Suspense>
   );
 });
 
