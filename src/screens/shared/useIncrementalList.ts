@@ -188,6 +188,9 @@ function take<T>(
       shown.push(item);
     } else if (prefix < 0) {
       prefix = index;
+      // With nothing shown before, nothing past here is shown now: a first list of 100 000 is
+      // not walked to its end.
+      if (known.size === 0) break;
     }
   }
   return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null, left?.removed ?? 0);
@@ -215,9 +218,9 @@ function takeEdited<T>(
   while (tail < shorter - head && keyOf(items[items.length - 1 - tail]) === keyOf(before[before.length - 1 - tail])) {
     tail += 1;
   }
+  if (items.length + before.length - 2 * (head + tail) > stretchLimit) return false;
   const now = items.slice(head, items.length - tail);
   const then = before.slice(head, before.length - tail);
-  if (now.length + then.length > stretchLimit) return false;
   const thenKeys = new Set(then.map(keyOf));
   const nowKeys = new Set(now.map(keyOf));
   const added = now.filter((item) => !thenKeys.has(keyOf(item))).length;
@@ -240,6 +243,8 @@ function leftBehind<T>(
   removals: number,
   cover: number,
 ): { staying: Map<string | null, T[]> | null; removed: number } {
+  // Nothing was shown: no set of every listed key, which costs a first list of 100 000 30 ms.
+  if (shown.length === 0) return { staying: null, removed: 0 };
   const listed = new Set(items.map(keyOf));
   let removed = 0;
   let seen = 0;
