@@ -1,3 +1,5 @@
+import { tuning } from "./tuning";
+
 /** A run of consecutive list items drawn as one element of the list. */
 export interface Chunk<T> {
   /** Stable while the chunk lives: the element's key. */
@@ -26,15 +28,14 @@ interface Run<T> {
  * Thousands of cards side by side make the web view walk all of them whenever one is added, moved
  * or removed; a few hundred chunks of them it walks at once. Only an item that is moved to another
  * place of the order (or new to the list) changes chunk. A chunk is also what comes into the
- * drawing as the list is scrolled (see `FarChunks`): with a hundred cards a chunk a sweep over the
- * whole list keeps the frame rate of a plain page, with fifty it did not.
+ * drawing as the list is scrolled (see `FarChunks`; `tuning.chunkSize` says why a hundred).
  */
 export function chunkItems<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
   previous: Chunking<T> | null,
-  size = 100,
-  max = size + Math.ceil(size / 4),
+  size: number = tuning.chunkSize,
+  max = size + Math.ceil(size / tuning.chunkSlack),
 ): Chunking<T> {
   if (previous && extends_(items, previous)) return append(items, keyOf, previous, size, max);
   const runs: Run<T>[] = [];

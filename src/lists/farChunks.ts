@@ -1,3 +1,5 @@
+import { tuning } from "./tuning";
+
 /** Where a chunk stands against the list's visible part and the margin around it. */
 type Side = "near" | "above" | "below";
 
@@ -20,7 +22,7 @@ export class FarChunks {
   /** Cards of new chunks drawn in the current commit (a commit's attachments end before its microtasks). */
   private drawnNow = 0;
   /** Cards that fill the drawn zone at the guessed height, once the observer has told its size. */
-  private zoneCards = newCardsDrawnAtOnce;
+  private zoneCards: number = tuning.newCardsDrawnAtOnce;
 
   /** `cardHeight`: the room a card is given in a chunk that was never drawn. */
   constructor(private readonly cardHeight: number) {}
@@ -73,7 +75,7 @@ export class FarChunks {
 
   private readonly update = (entries: IntersectionObserverEntry[]) => {
     const zone = entries[0]?.rootBounds?.height;
-    if (zone) this.zoneCards = Math.min(newCardsDrawnAtOnce, Math.ceil(zone / this.cardHeight));
+    if (zone) this.zoneCards = Math.min(tuning.newCardsDrawnAtOnce, Math.ceil(zone / this.cardHeight));
     for (const entry of entries) {
       const chunk = entry.target as HTMLElement;
       const side = this.sides.get(chunk);
@@ -95,13 +97,10 @@ export class FarChunks {
   /** The observer, made with the first chunk: its root is the element that scrolls the list. */
   private observe(chunk: HTMLElement): IntersectionObserver | null {
     if (this.observer || typeof IntersectionObserver === "undefined") return this.observer;
-    this.observer = new IntersectionObserver(this.update, { root: scrollingAncestor(chunk), rootMargin: "100% 0px" });
+    this.observer = new IntersectionObserver(this.update, { root: scrollingAncestor(chunk), rootMargin: tuning.drawnMargin });
     return this.observer;
   }
 }
-
-/** More than the tallest window shows, so that a new chunk in view is drawn at once (until the zone is known). */
-const newCardsDrawnAtOnce = 250;
 
 /** The chunk before `chunk` in the list: its sibling, or the last chunk of the group before. */
 function previousChunk(chunk: Element): Element | null {

@@ -1,11 +1,9 @@
 import { useContext, useEffect, useLayoutEffect, useState } from "react";
 import { DepartureContext } from "./departure";
+import { tuning } from "./tuning";
 import { useIncrementalList, type IncrementalListOptions } from "./useIncrementalList";
 
 const noItems: readonly never[] = [];
-
-/** The most a list that is left waits for the next screen's first frame, in milliseconds. */
-const departureWaitMs = 200;
 
 /**
  * `useIncrementalList` for a list on a screen that can be left (see `Departure`): once its screen
@@ -27,7 +25,7 @@ export function useDrainingList<T>(
     if (!leaving) return;
     let timer = 0;
     // A hidden window draws no frame: the wait then ends on its own.
-    const fallback = window.setTimeout(() => setDraining(true), departureWaitMs);
+    const fallback = window.setTimeout(() => setDraining(true), tuning.departureWaitMs);
     const frame = requestAnimationFrame(() => (timer = window.setTimeout(() => setDraining(true), 0)));
     return () => {
       cancelAnimationFrame(frame);

@@ -1,5 +1,6 @@
 import { startTransition, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { holdListWork } from "./listWork";
+import { tuning } from "./tuning";
 
 export interface IncrementalListOptions {
   /** New items rendered at once when the list changes: enough to fill a tall window. */
@@ -39,13 +40,6 @@ interface Shown<T> {
   requestedAt: number;
 }
 
-/** What one slice should take to render and commit, in milliseconds. */
-const sliceBudgetMs = 16;
-/** What one slice may take at most to render and commit, however long the list, in milliseconds. */
-const sliceCeilingMs = 35;
-/** The most items that left the list one slice takes out. */
-const maxRemovals = 3000;
-
 /**
  * The part of `items` to render now, in their order. When `items` changes, everything already
  * rendered stays and at most `firstSlice` items new to the list join it, so the top of the list
@@ -63,7 +57,13 @@ const maxRemovals = 3000;
 export function useIncrementalList<T>(
   items: readonly T[],
   keyOf: (item: T) => string,
-  { firstSlice = 30, slice = 100, removals = 600, removalsAtOnce = removals, cover = 24 }: IncrementalListOptions = {},
+  {
+    firstSlice = tuning.firstSlice,
+    slice = tuning.slice,
+    removals = tuning.removals,
+    removalsAtOnce = removals,
+    cover = tuning.cover,
+  }: IncrementalListOptions = {},
 ): readonly T[] {
   // Every render starts from what the last commit showed. Kept in React state instead, it would
   // be replayed: an update that waits behind later ones (a slice behind a click, say) is applied
@@ -101,17 +101,21 @@ export function useIncrementalList<T>(
       cancelAnimationFrame(frame);
       clearTimeout(timer);
       const perMs = current.slice / Math.max(1, rendered);
-      const next = rendered === 0 ? current.slice : perMs * sliceBudgetMs;
-      // No slice takes longer than sliceCeilingMs to render and commit where it can (the web
-      // view's own layout and paint of the new rows come on top). But every slice also re-renders
-      // the rows already there, a cost that grows with the list and that no smaller slice saves:
-      // a slice never adds fewer than a twenty-fifth of the rows shown, so that a long list, on a
-      // busy machine, does not crawl a slice per handful of rows; nor more than the web view
-      // makes in about a tenth of a second.
-      const floor = Math.max(20, current.shown.length / 25);
-      const ceiling = rendered === 0 ? Infinity : perMs * sliceCeilingMs;
-      const timed = Math.min(current.slice * 2, ceiling, Math.max(current.slice / 2, next));
-      const size = Math.round(Math.min(1500, Math.max(floor, timed)));
+      const next = rendered === 0 ? current.slice : perMs * tuning.sliceBudgetMs;
+      // No slice takes longer than the ceiling to render and commit where it can (the web view's
+      // own layout and paint of the new rows come on top). But every slice also re-renders the
+      // rows already there, a cost that grows with the list and that no smaller slice saves: a
+      // slice never adds fewer than a share of the rows shown, so that a long list, on a busy
+      // machine, does not crawl a slice per handful of rows; nor more than the web view makes in
+      // about a tenth of a second.
+      const floor = Math.max(tuning.minSlice, current.shown.length / tuning.sliceShareOfShown);
+      const ceiling = rendered === 0 ? Infinity : perMs * tuning.sliceCeilingMs;
+      const timed = Math.min(
+        current.slice * tuning.sliceGrowth,
+        ceiling,
+        Math.max(current.slice / tuning.sliceGrowth, next),
+      );
+      const size = Math.round(Math.min(tuning.maxSlice, Math.max(floor, timed)));
       // Taking cards out costs the web view about as much again after the commit, so the
       // count grows only up to what the ceiling allows, and never drops below the first.
       // While items that left stay, a key that narrows the list again must take out at once
@@ -119,8 +123,8 @@ export function useIncrementalList<T>(
       // list out of view (cover 0) keeps its count, as its slices share the frames of the
       // screen now shown.
       const faster =
-        cover > 0 && rendered > 0 && current.takenOut > 0 ? (current.takenOut * sliceCeilingMs) / rendered : 0;
-      const out = Math.round(Math.min(maxRemovals, Math.max(removals, faster)));
+        cover > 0 && rendered > 0 && current.takenOut > 0 ? (current.takenOut * tuning.sliceCeilingMs) / rendered : 0;
+      const out = Math.round(Math.min(tuning.maxRemovals, Math.max(removals, faster)));
       const at = performance.now();
       startTransition(() => setRequest({ from: current, size, removals: out, at }));
     };
@@ -128,7 +132,7 @@ export function useIncrementalList<T>(
     // view to paint: in WebKitGTK work that is always due (0 ms timers, posted messages) outranks
     // painting. The wait also keeps slices coming while frames are slow or the window is hidden.
     frame = requestAnimationFrame(grow);
-    timer = window.setTimeout(grow, 30);
+    timer = window.setTimeout(grow, tuning.sliceWaitMs);
     return () => {
       cancelAnimationFrame(frame);
       clearTimeout(timer);
@@ -218,7 +222,7 @@ function takeEdited<T>(
   while (tail < shorter - head && keyOf(items[items.length - 1 - tail]) === keyOf(before[before.length - 1 - tail])) {
     tail += 1;
   }
-  if (items.length + before.length - 2 * (head + tail) > stretchLimit) return false;
+  if (items.length + before.length - 2 * (head + tail) > tuning.stretchLimit) return false;
   const now = items.slice(head, items.length - tail);
   const then = before.slice(head, before.length - tail);
   const thenKeys = new Set(then.map(keyOf));
@@ -227,9 +231,6 @@ function takeEdited<T>(
   const left = then.filter((item) => !nowKeys.has(keyOf(item))).length;
   return added <= allowance && left <= removals;
 }
-
-/** The longest changed stretch (before and after) that `takeEdited` looks into. */
-const stretchLimit = 2000;
 
 /**
  * The items of `shown` that have left `items` and stay for a later slice, by the key of the

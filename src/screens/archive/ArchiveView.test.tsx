@@ -67,6 +67,17 @@ describe("archive screen", () => {
     expect(openMenus()).toEqual([]);
   });
 
+  it("closes a menu left open on the other tab when one opens here", async () => {
+    const { user } = await openArchive();
+    await user.click(more("yesterday"));
+    await user.click(tab("Recycle Bin"));
+    await user.click(more("in the bin"));
+    await user.click(tab("Archived"));
+    expect(openMenus()).toEqual([]);
+    await user.click(tab("Recycle Bin"));
+    expect(openMenus()).toEqual(["in the bin"]);
+  });
+
   it("moves snippets out of each state through the store, and purges for good", async () => {
     const { user, bridge } = await openArchive();
     await user.click(more("last week"));

@@ -1,10 +1,11 @@
 import { Inbox, Trash2 } from "lucide-react";
-import { useCallback, useMemo, useState, type CSSProperties } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { useI18n } from "../../i18n";
-import { ChunkedCards, useDrainingList } from "../../lists";
+import { CardList } from "../../lists";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
-import { ArchiveCard, type ArchiveAction } from "./ArchiveCard";
+import { ArchiveCard } from "./ArchiveCard";
+import type { ArchiveAction } from "./ArchiveCardMenu";
 import { ArchiveEmptyState } from "./ArchiveEmptyState";
 import { archivedEntries, recycledEntries, type ArchiveEntry, type ArchiveTab } from "./archiveSelection";
 import { ArchiveSuccessNotice } from "./ArchiveSuccessNotice";
@@ -25,29 +26,14 @@ export function ArchiveView() {
   const { textSize } = useAppSettings();
   const snippets = useSnippetStore((state) => state.snippets);
   const [tab, setTab] = useState<ArchiveTab>("archive");
-  // One open menu, by snippet id: it survives a change of tab and shows again with its card.
-  const [openMenu, setOpenMenu] = useState<string | null>(null);
   const notice = useSuccessNotice();
 
   const archived = useMemo(() => archivedEntries(snippets), [snippets]);
   const recycled = useMemo(() => recycledEntries(snippets), [snippets]);
   const entries = tab === "archive" ? archived : recycled;
-  // Thousands of cards join in slices, so the screen answers while the rest are added.
-  const shown = useDrainingList(entries, entryKey);
-
-  const toggleMenu = useCallback((id: string) => setOpenMenu((open) => (open === id ? null : id)), []);
   const { announce } = notice;
   const runAction = useCallback(
-    (id: string, action: ArchiveAction) => {
-      // A rejection leaves the menu open and shows nothing; it is left to the page's uncaught handler.
-      void useSnippetStore
-        .getState()
-        [action](id)
-        .then(() => {
-          setOpenMenu((open) => (open === id ? null : open));
-          announce();
-        });
-    },
+    (id: string, action: ArchiveAction) => useSnippetStore.getState()[action](id).then(announce),
     [announce],
   );
 
@@ -58,13 +44,18 @@ export function ArchiveView() {
         snippet={entry.snippet}
         time={entry.time}
         tab={tab}
-        menuOpen={openMenu === entry.snippet.id}
-        onToggleMenu={toggleMenu}
         onAction={runAction}
       />
     ),
-    [tab, openMenu, toggleMenu, runAction],
+    [tab, runAction],
   );
+
+  const emptyState =
+    tab === "archive" ? (
+      <ArchiveEmptyState icon={Inbox} title={t("emptyArchivedTitle")} description={t("emptyArchivedDescription")} />
+    ) : (
+      <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
+    );
 
   const tabs: { key: ArchiveTab; label: string }[] = [
     { key: "archive", label: t("archiveTabArchived") },
@@ -93,24 +84,19 @@ export function ArchiveView() {
           {t(tab === "archive" ? "archiveNotice" : "recycleNotice")}
         </p>
         <div role="tabpanel" aria-label={tabs.find((item) => item.key === tab)?.label}>
-          {entries.length === 0 ? (
-            tab === "archive" ? (
-              <ArchiveEmptyState icon={Inbox} title={t("emptyArchivedTitle")} description={t("emptyArchivedDescription")} />
-            ) : (
-              <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
-            )
-          ) : (
-            // Keyed by tab: a change of tab drops the old list in one piece instead of removing its
-            // thousands of cards one by one.
-            <ChunkedCards
-              key={tab}
-              items={shown}
-              keyOf={entryKey}
-              render={renderCard}
-              cardHeight={cardHeightGuess}
-              style={{ "--note-text-size": `${textSize}px` } as CSSProperties}
-            />
-          )}
+          {/* Thousands of cards join in slices, so the screen answers while the rest are added. Drawn
+              afresh for each tab: a change of tab drops the old list in one piece instead of
+              removing its thousands of cards one by one. */}
+          <CardList
+            items={entries}
+            keyOf={entryKey}
+            render={renderCard}
+            cardHeight={cardHeightGuess}
+            textSize={textSize}
+            placeholder={entries.length === 0 ? emptyState : null}
+            drawKey={tab}
+            keepLeft
+          />
         </div>
       </div>
       {notice.shown !== null && <ArchiveSuccessNotice key={notice.shown} text={t("archiveActionSuccess")} />}

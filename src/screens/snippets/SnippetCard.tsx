@@ -1,7 +1,7 @@
-import { memo, useContext, useState } from "react";
+import { memo } from "react";
 import type { UiSnippet } from "../../bridge";
+import { useCardState } from "../../lists";
 import { useSnippetStore } from "../../store";
-import { CardMemoryContext, type CardState } from "./cardMemory";
 import { SnippetCardToolbar } from "./SnippetCardToolbar";
 import { SnippetEditor } from "./SnippetEditor";
 
@@ -26,33 +26,38 @@ const textClass =
 const chipRowClass = "mt-3 flex flex-wrap gap-2 text-[10px]";
 const chipClass = "rounded-full bg-primary/10 px-2.5 py-1 text-primary";
 
+/** The toolbar is built when the pointer first comes over the card; its menu can then be open. */
+type ToolbarState = "unbuilt" | "built" | "menuOpen";
+
+interface CardState {
+  toolbar: ToolbarState;
+  editing: boolean;
+  editText: string;
+}
+
 // Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
 // when its own record changes (records are replaced, never changed in place). The note text size
 // comes from the list as a CSS variable, so cards share their styles and need no settings.
 export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiSnippet }) {
   // The toolbar is transparent until the pointer first comes over the card, so it is built only then:
   // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
-  // Its menu can only be open once it is built, so one state holds both. Every change is also
-  // written to the list's memory, so that a card made again elsewhere in the list carries on.
-  const memory = useContext(CardMemoryContext);
-  const [state, setState] = useState<CardState>(
-    () => memory?.get(snippet.id) ?? { toolbar: "unbuilt", editing: false, editText: snippet.content },
-  );
+  // Its menu can only be open once it is built, so one state holds both. The list keeps it too,
+  // so that a card made again elsewhere in the list carries on.
+  const [state, setState] = useCardState<CardState>(snippet.id, () => ({
+    toolbar: "unbuilt",
+    editing: false,
+    editText: snippet.content,
+  }));
   const { toolbar, editing, editText } = state;
-  // Written to the memory as it is made (writing the same state twice is harmless), rather than
-  // in an effect: thousands of cards would each carry an effect to run and to clean up.
   const change = (patch: (state: CardState) => Partial<CardState>) =>
     setState((state) => {
       const next = { ...state, ...patch(state) };
-      if (next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText) {
-        return state;
-      }
-      memory?.remember(snippet.id, next);
-      return next;
+      const same = next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText;
+      return same ? state : next;
     });
   const setEditing = (editing: boolean) => change(() => ({ editing }));
   const setEditText = (editText: string) => change(() => ({ editText }));
-  const setToolbar = (next: (toolbar: CardState["toolbar"]) => CardState["toolbar"]) =>
+  const setToolbar = (next: (toolbar: ToolbarState) => ToolbarState) =>
     change((state) => ({ toolbar: next(state.toolbar) }));
   const menuOpen = toolbar === "menuOpen";
   const setMenuOpen = (open: boolean) => setToolbar(() => (open ? "menuOpen" : "built"));

@@ -1,10 +1,9 @@
-import { useDeferredValue, useLayoutEffect, useMemo, useRef, type CSSProperties, type ReactElement } from "react";
+import { useDeferredValue, useLayoutEffect, useMemo, useRef, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
-import { ChunkedCards, useDrainingList } from "../../lists";
-import { CardMemory, CardMemoryContext } from "./cardMemory";
+import { CardList } from "../../lists";
 import { SnippetCard } from "./SnippetCard";
 import { orderSnippets, selectSnippets } from "./snippetSelection";
 
@@ -63,21 +62,6 @@ export function SnippetList({ search }: SnippetListProps) {
     () => selectSnippets(ordered, { filterMode, activeFolderId, activeTag, search: query }),
     [ordered, filterMode, activeFolderId, activeTag, query],
   );
-  const memory = useRef<CardMemory | null>(null);
-  memory.current ??= new CardMemory();
-  useMemo(() => {
-    // A snippet that has left the list gets a fresh card when it comes back.
-    const cards = memory.current;
-    if (!cards || cards.size === 0) return;
-    const ids = new Set(selected.map(snippetKey));
-    cards.keepOnly((id) => ids.has(id));
-  }, [selected]);
-  // A new list starts with as many cards as the window can show, each of them as short as a card
-  // can be; each card more in that first commit is one more to style and lay out before anything
-  // is painted, and the rest follow a frame later.
-  const shown = useDrainingList(selected, snippetKey, {
-    firstSlice: Math.ceil(window.innerHeight / shortestCardHeight),
-  });
 
   // Another folder, tag, filter or search shows its list from the top, as a list shown anew does,
   // not at the place the last one was scrolled to. Done in the commit that brings the new list,
@@ -90,21 +74,6 @@ export function SnippetList({ search }: SnippetListProps) {
     mounted.current = true;
   }, [filterMode, activeFolderId, activeTag, query]);
 
-  // One element for the whole list, so a render that changes nothing in it (a keystroke, a
-  // toggle elsewhere) does not even visit its thousands of cards.
-  const cards = useMemo(
-    () => (
-      <ChunkedCards
-        items={shown}
-        keyOf={snippetKey}
-        render={cardOf}
-        cardHeight={cardHeightGuess}
-        style={{ "--note-text-size": `${textSize}px` } as CSSProperties}
-      />
-    ),
-    [shown, textSize],
-  );
-
   // A notice stands in the list area with its own padding, in place of the cards' padding.
   const notice = loading ? (
     <Notice>{t("loadingSnippets")}</Notice>
@@ -116,7 +85,18 @@ export function SnippetList({ search }: SnippetListProps) {
   // rest of its 20 px after the last one.
   return (
     <div ref={area} className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>
-      <CardMemoryContext.Provider value={memory.current}>{notice ?? cards}</CardMemoryContext.Provider>
+      <CardList
+        items={selected}
+        keyOf={snippetKey}
+        render={cardOf}
+        cardHeight={cardHeightGuess}
+        textSize={textSize}
+        // A new list starts with as many cards as the window can show, each of them as short as a
+        // card can be; each card more in that first commit is one more to style and lay out before
+        // anything is painted, and the rest follow a frame later.
+        firstSlice={Math.ceil(window.innerHeight / shortestCardHeight)}
+        placeholder={notice}
+      />
     </div>
   );
 }
