@@ -50,7 +50,7 @@ export function I18nProvider({ children }: { children: ReactNode }) {
       t: (key, params) => translate(language, key, params),
       formatDate: dateFormatterFor(language),
     }),
-    // `arrived` rebuilds the value when the texts of the current language come in.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `arrived` rebuilds the value when the texts of the current language come in.
     [language, setLanguage, arrived],
   );
 

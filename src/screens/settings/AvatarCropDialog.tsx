@@ -111,6 +111,7 @@ export function AvatarCropDialog({
 
   useEffect(() => {
     let current = true;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a new picture drops the last one (and its failure) before its own load starts.
     setPicture(null);
     setFailed(false);
     loadCropPicture(imageSrc).then(

@@ -21,6 +21,7 @@ export function useExportNotes(showToast: ShowToast): ExportState {
   const mounted = useRef(true);
   // Read when the answer comes, so its toast is in the language shown then.
   const latest = useRef({ t, showToast });
+  // eslint-disable-next-line react-hooks/refs -- the latest render's texts, for an answer that may land before any effect runs.
   latest.current = { t, showToast };
 
   useEffect(() => {

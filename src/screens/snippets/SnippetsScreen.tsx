@@ -7,13 +7,13 @@ import { SnippetsSidebar } from "./SnippetsSidebar";
 import { useSidebarWidth } from "./useSidebarWidth";
 
 export function SnippetsScreen({ search, onSearchChange }: ScreenProps) {
-  const sidebar = useSidebarWidth();
+  const { containerRef, width, dragging, startDrag } = useSidebarWidth();
   return (
-    <div ref={sidebar.containerRef} className="flex min-h-0 min-w-0 flex-1">
-      <div className="shrink-0" style={{ width: sidebar.width }}>
+    <div ref={containerRef} className="flex min-h-0 min-w-0 flex-1">
+      <div className="shrink-0" style={{ width }}>
         <SnippetsSidebar search={search} onSearchChange={onSearchChange} />
       </div>
-      <SidebarDivider active={sidebar.dragging} onStart={sidebar.startDrag} />
+      <SidebarDivider active={dragging} onStart={startDrag} />
       <main className="flex min-h-0 min-w-0 flex-1 flex-col">
         <SnippetsHeader />
         <SnippetList search={search} />

@@ -29,6 +29,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
   // box (which renders the sidebar too), nor each time the screen is shown again.
   const active = activeSnippets(snippets);
   const counts = countSnippets(active);
+  // eslint-disable-next-line react-hooks/preserve-manual-memoization -- countSnippets only reads `active` (both are cached by their argument).
   const tagList = useMemo(() => buildTagList(tags, active, language), [tags, active, language]);
 
   const filters: { mode: FilterMode; label: string; count: number; selected: boolean }[] = [

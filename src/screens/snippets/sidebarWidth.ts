@@ -15,7 +15,7 @@ export function clampSidebarWidth(width: number, containerWidth: number): number
 
 /** The stored width, or the default when nothing usable is stored. Not clamped: the frame fits it. */
 export function loadSidebarWidth(): number {
-  let stored: string | null = null;
+  let stored: string | null;
   try {
     stored = localStorage.getItem(sidebarWidthStorageKey);
   } catch {
