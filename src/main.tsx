@@ -1,6 +1,6 @@
 import { StrictMode, startTransition } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./App";
+import { App } from "./screens/frame/App";
 import { I18nProvider, loadDictionary, loadLanguage } from "./i18n";
 import { AppSettingsProvider } from "./settings";
 import "./styles.css";

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useSnippetStore } from "../../store";
-import { collectUnhandledRejections, nativeSnippet, renderApp } from "../testing/renderApp";
+import { collectUnhandledRejections, nativeSnippet, renderApp } from "../../test/renderApp";
 
 const hour = 60 * 60 * 1000;
 const now = Date.now();

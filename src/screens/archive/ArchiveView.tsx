@@ -1,8 +1,7 @@
 import { Inbox, Trash2 } from "lucide-react";
 import { useCallback, useMemo, useState, type CSSProperties } from "react";
 import { useI18n } from "../../i18n";
-import { ChunkedCards } from "../shared/ChunkedCards";
-import { useDrainingList } from "../shared/useDrainingList";
+import { ChunkedCards, useDrainingList } from "../../lists";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { ArchiveCard, type ArchiveAction } from "./ArchiveCard";

@@ -1,7 +1,7 @@
 import { BookOpen, FolderClosed, Sparkles, type LucideIcon } from "lucide-react";
 import { useI18n } from "../../i18n";
 import { useSnippetStore } from "../../store";
-import type { DiscoverySection } from "../frame/screenTable";
+import type { DiscoverySection } from "../frame/screenProps";
 
 interface DiscoveryNavProps {
   activeSection: DiscoverySection;

@@ -1,4 +1,4 @@
-import type { ScreenProps } from "../frame/screenTable";
+import type { ScreenProps } from "../frame/screenProps";
 import { DiscoveryNav } from "./DiscoveryNav";
 import { DiscoveryView } from "./DiscoveryView";
 

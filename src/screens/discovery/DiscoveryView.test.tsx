@@ -1,7 +1,7 @@
 import { act, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
-import { nativeSnippet, renderApp } from "../testing/renderApp";
+import { nativeSnippet, renderApp } from "../../test/renderApp";
 
 const now = Date.now();
 const seed = {

@@ -1,4 +1,4 @@
-import type { DiscoverySection } from "../frame/screenTable";
+import type { DiscoverySection } from "../frame/screenProps";
 import { BooksSection } from "./BooksSection";
 import { VaultSection } from "./VaultSection";
 

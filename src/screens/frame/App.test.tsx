@@ -1,8 +1,8 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { holdListWork } from "../shared/listWork";
-import { nativeSnippet, renderApp } from "../testing/renderApp";
-import { sidebarWidthStorageKey } from "./sidebarWidth";
+import { holdListWork } from "../../lists/listWork";
+import { nativeSnippet, renderApp } from "../../test/renderApp";
+import { sidebarWidthStorageKey } from "../snippets/sidebarWidth";
 
 const railWidth = 80;
 

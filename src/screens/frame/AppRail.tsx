@@ -1,7 +1,7 @@
-import { Archive, Compass, FileText, Settings } from "lucide-react";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
-import { AppRailItem, type AppRailEntry, type AppView } from "./AppRailItem";
+import { AppRailItem } from "./AppRailItem";
+import { views, type AppView } from "./views";
 
 interface AppRailProps {
   activeView: AppView;
@@ -15,17 +15,17 @@ export function AppRail({ activeView, onChange }: AppRailProps) {
   const { t } = useI18n();
   const { avatar, displayName } = useAppSettings();
 
-  const top: AppRailEntry[] = [
-    { key: "snippets", label: t("appRailSnippets"), icon: FileText },
-    { key: "discovery", label: t("appRailDiscovery"), icon: Compass },
-  ];
-  const bottom: AppRailEntry[] = [
-    { key: "archive", label: t("appRailArchivedDeleted"), icon: Archive },
-    { key: "settings", label: t("appRailSettings"), icon: Settings },
-  ];
-  const renderItem = (item: AppRailEntry) => (
-    <AppRailItem key={item.key} item={item} active={item.key === activeView} onClick={() => onChange(item.key)} />
-  );
+  const renderItems = (place: (typeof views)[number]["place"]) =>
+    views
+      .filter((row) => row.place === place)
+      .map((row) => (
+        <AppRailItem
+          key={row.view}
+          item={{ key: row.view, label: t(row.label), icon: row.icon }}
+          active={row.view === activeView}
+          onClick={() => onChange(row.view)}
+        />
+      ));
 
   return (
     <nav className="w-20 shrink-0 border-r border-black/5 bg-surface px-[10px] py-4">
@@ -37,8 +37,8 @@ export function AppRail({ activeView, onChange }: AppRailProps) {
             <span className="text-sm font-semibold text-primary">{avatarInitials}</span>
           )}
         </div>
-        <div className="flex flex-col gap-1.5">{top.map(renderItem)}</div>
-        <div className="mt-auto flex flex-col gap-1.5">{bottom.map(renderItem)}</div>
+        <div className="flex flex-col gap-1.5">{renderItems("top")}</div>
+        <div className="mt-auto flex flex-col gap-1.5">{renderItems("foot")}</div>
       </div>
     </nav>
   );

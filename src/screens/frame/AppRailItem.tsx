@@ -1,7 +1,6 @@
 import { Fragment } from "react";
 import type { LucideIcon } from "lucide-react";
-
-export type AppView = "snippets" | "discovery" | "archive" | "settings";
+import type { AppView } from "./views";
 
 export interface AppRailEntry {
   key: AppView;

@@ -2,7 +2,7 @@ import { screen, waitFor, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { loadDictionary, useI18n } from "../../i18n";
 import { installFakeBridge } from "../../test/fakeBridge";
-import { renderWithProviders } from "../testing/renderWithProviders";
+import { renderWithProviders } from "../../test/renderWithProviders";
 import { ExportNotesPage } from "./ExportNotesPage";
 import type { ToastTone } from "./useSettingsToast";
 import { useExportNotes } from "./useExportNotes";

@@ -3,7 +3,7 @@ import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
 import { installFakeBridge } from "../../test/fakeBridge";
 import { QuickSaveBox } from "../snippets/QuickSaveBox";
-import { renderWithProviders, storedSettings } from "../testing/renderWithProviders";
+import { renderWithProviders, storedSettings } from "../../test/renderWithProviders";
 import { FeatureSettingsPage } from "./FeatureSettingsPage";
 import { isTrackStrong } from "./textSizeScale";
 

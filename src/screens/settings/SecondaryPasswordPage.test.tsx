@@ -1,8 +1,8 @@
 import { screen, waitFor } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { digestPassword, newSalt } from "../../settings/password";
-import { renderApp } from "../testing/renderApp";
-import { storedSettings } from "../testing/renderWithProviders";
+import { renderApp } from "../../test/renderApp";
+import { storedSettings } from "../../test/renderWithProviders";
 import { keepDigits } from "./usePasswordForm";
 
 describe("keepDigits", () => {

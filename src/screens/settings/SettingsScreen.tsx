@@ -1,5 +1,5 @@
 import { useI18n } from "../../i18n";
-import type { ScreenProps } from "../frame/screenTable";
+import type { ScreenProps } from "../frame/screenProps";
 import { SettingsView } from "./SettingsView";
 
 export function SettingsScreen({ theme, onThemeChange }: ScreenProps) {

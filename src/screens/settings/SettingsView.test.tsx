@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { aboutPageUrl } from "../../settings";
-import { renderApp } from "../testing/renderApp";
+import { renderApp } from "../../test/renderApp";
 
 async function openSettings(options: Parameters<typeof renderApp>[1] = {}) {
   const app = await renderApp({}, options);

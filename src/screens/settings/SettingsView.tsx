@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { useI18n, type LanguageCode } from "../../i18n";
-import type { Theme } from "../frame/screenTable";
+import type { Theme } from "../frame/screenProps";
 import { AvatarButton } from "./AvatarButton";
 import { DisplayNameControl } from "./DisplayNameControl";
 import { LanguageSelect } from "./LanguageSelect";

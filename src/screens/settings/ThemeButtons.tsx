@@ -1,5 +1,5 @@
 import { useI18n } from "../../i18n";
-import type { Theme } from "../frame/screenTable";
+import type { Theme } from "../frame/screenProps";
 
 interface ThemeButtonsProps {
   theme: Theme;

@@ -1,8 +1,8 @@
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { renderApp } from "../testing/renderApp";
-import { storedSettings } from "../testing/renderWithProviders";
+import { renderApp } from "../../test/renderApp";
+import { storedSettings } from "../../test/renderWithProviders";
 import { AvatarCropDialog } from "./AvatarCropDialog";
 import { displaySizeOf } from "./cropGeometry";
 import { loadCropPicture, type CropPicture } from "./cropPicture";

@@ -1,6 +1,6 @@
 import { screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { renderApp } from "../testing/renderApp";
+import { renderApp } from "../../test/renderApp";
 
 async function openSettings() {
   const view = await renderApp();

@@ -1,7 +1,7 @@
 import { useContext, useEffect, useRef, useState } from "react";
 import { version as packageVersion } from "../../../package.json";
 import { fetchAppVersion } from "../../bridge";
-import { WarmUpContext } from "../shared/warmUp";
+import { WarmUpContext } from "../frame/warmUp";
 
 /**
  * The version shown while the shell does not answer: the configured version of the program,

@@ -2,7 +2,7 @@ import { act, fireEvent, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
 import { textAfterSave } from "./QuickSaveBox";
-import { collectUnhandledRejections, renderApp } from "../testing/renderApp";
+import { collectUnhandledRejections, renderApp } from "../../test/renderApp";
 
 const box = () => screen.getByPlaceholderText("Type a snippet to save here, supports #tags...");
 const sendButton = () => box().nextElementSibling as HTMLButtonElement;

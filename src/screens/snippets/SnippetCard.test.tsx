@@ -1,12 +1,12 @@
 import { fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { createRoot } from "react-dom/client";
 import { describe, expect, it, vi } from "vitest";
-import { App } from "../../App";
+import { App } from "../frame/App";
 import { I18nProvider } from "../../i18n";
 import { AppSettingsProvider } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { installFakeBridge } from "../../test/fakeBridge";
-import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../testing/renderApp";
+import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../../test/renderApp";
 
 const day = 24 * 60 * 60 * 1000;
 

@@ -1,5 +1,5 @@
-import { SidebarDivider } from "../frame/SidebarDivider";
-import type { ScreenProps } from "../frame/screenTable";
+import { SidebarDivider } from "./SidebarDivider";
+import type { ScreenProps } from "../frame/screenProps";
 import { QuickSaveBox } from "./QuickSaveBox";
 import { SnippetList } from "./SnippetList";
 import { SnippetsHeader } from "./SnippetsHeader";

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { useSnippetStore } from "../../store";
-import { collectUnhandledRejections, nativeSnippet, renderApp } from "../testing/renderApp";
+import { collectUnhandledRejections, nativeSnippet, renderApp } from "../../test/renderApp";
 
 const folders = [
   { id: "f-work", name: "work", created_at: 1 },

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { clampSidebarWidth, loadSidebarWidth, saveSidebarWidth } from "../frame/sidebarWidth";
+import { clampSidebarWidth, loadSidebarWidth, saveSidebarWidth } from "./sidebarWidth";
 
 export interface SidebarWidth {
   /** The row holding sidebar, divider and main column: the room the width is fitted to. */

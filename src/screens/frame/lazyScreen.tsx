@@ -1,5 +1,5 @@
 import { use, type ComponentType, type FunctionComponent } from "react";
-import type { ScreenProps } from "./frame/screenTable";
+import type { ScreenProps } from "./screenProps";
 
 export type LazyScreen = FunctionComponent<ScreenProps> & {
   /** Starts loading the screen's code, once; later calls give the same promise. */

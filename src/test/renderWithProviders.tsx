@@ -2,8 +2,8 @@
 import { render } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { StrictMode, type ReactElement } from "react";
-import { I18nProvider, isSupportedLanguage, loadDictionary } from "../../i18n";
-import { AppSettingsProvider } from "../../settings";
+import { I18nProvider, isSupportedLanguage, loadDictionary } from "../i18n";
+import { AppSettingsProvider } from "../settings";
 import { settingsSettled } from "./renderApp";
 
 export async function renderWithProviders(

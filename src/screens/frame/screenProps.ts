@@ -1,6 +1,3 @@
-import type { ComponentType } from "react";
-import type { AppView } from "./AppRailItem";
-
 export type Theme = "light" | "dark";
 export type DiscoverySection = "vault" | "books";
 
@@ -16,5 +13,3 @@ export interface ScreenProps {
   discoverySection: DiscoverySection;
   onDiscoverySectionChange: (section: DiscoverySection) => void;
 }
-
-export type ScreenTable = Record<AppView, ComponentType<ScreenProps>>;

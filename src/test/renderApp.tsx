@@ -2,14 +2,14 @@
 import { act, render, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { StrictMode } from "react";
-import { App } from "../../App";
-import { I18nProvider, loadDictionary } from "../../i18n";
-import { preloadScreens } from "../screens";
-import { AppSettingsProvider } from "../../settings";
-import { useSnippetStore } from "../../store";
-import { installFakeBridge, type FakeBridge, type FakeDatabase } from "../../test/fakeBridge";
+import { App } from "../screens/frame/App";
+import { I18nProvider, loadDictionary } from "../i18n";
+import { preloadScreens } from "../screens/frame/views";
+import { AppSettingsProvider } from "../settings";
+import { useSnippetStore } from "../store";
+import { installFakeBridge, type FakeBridge, type FakeDatabase } from "./fakeBridge";
 
-export { nativeSnippet } from "../../test/fakeBridge";
+export { nativeSnippet } from "./fakeBridge";
 
 export interface RenderAppOptions {
   /** Members of the stored settings record (the rest fall back to their defaults). */
