@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/linux/gpu_devices.h"
+#include "shell/gtk/gpu_devices.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
 
 int main(int argc, char** argv) {
   // Painted as the program paints its window.
-  quillnest::platform::linuxos::paint_with_cpu_without_gpu();
+  quillnest::shell::gtk::paint_with_cpu_without_gpu();
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
   if (argc != 2) {

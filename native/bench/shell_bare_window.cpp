@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "bench_clock.h"
-#include "platform/linux/gpu_devices.h"
+#include "shell/gtk/gpu_devices.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
 int main(int argc, char** argv) {
   // Painted as the program paints its window.
-  quillnest::platform::linuxos::paint_with_cpu_without_gpu();
+  quillnest::shell::gtk::paint_with_cpu_without_gpu();
   gdk_set_allowed_backends("x11");
   gtk_init(&argc, &argv);
   WebKitUserContentManager* content = webkit_user_content_manager_new();

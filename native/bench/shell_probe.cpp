@@ -18,8 +18,8 @@
 #include "app/builder.h"
 #include "app/context_thread.h"
 #include "bench_clock.h"
-#include "platform/shell.h"
 #include "records/json_value.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ int main() {
   };
   auto context = app::create_context_on_thread(app::EmbeddedAssets(app::embedded_files()));
   if (!context) return 101;
-  auto ran = platform::run_shell(std::move(builder), std::move(*context));
+  auto ran = shell::run_shell(std::move(builder), std::move(*context));
   if (!ran) {
     std::fprintf(stderr, "%s\n", ran.error().message.c_str());
     return 101;

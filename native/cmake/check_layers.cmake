@@ -1,44 +1,38 @@
 # cmake -DROOT=<src folder> -P check_layers.cmake
 # Fails when a file includes a folder of ours that does not lie beneath its own layer, or when
-# the core (everything but main, platform/linux and platform/gtk) includes a system header that
+# the core (everything but main, platform/linux and shell/gtk) includes a system header that
 # only one system has. Each folder's own CMake library links just what this table lets it
 # include, so an upward include would otherwise only show as a link error, or not at all.
 
 cmake_minimum_required(VERSION 3.25)
 
-# What each layer may include besides itself. "platform" is the interface headers directly in
-# src/platform; its backends are the folders platform/linux and platform/gtk.
-set(core_below_app commands export db records runtime platform)
+# What each layer may include besides itself, from the floor up. A layer is a folder: "platform"
+# and "shell" are the interface headers directly in src/platform and src/shell, and the folders
+# beneath them (platform/linux, shell/gtk) are the backends that implement them.
 set(allowed_runtime "")
 set(allowed_records "")
 set(allowed_platform "")
+set(allowed_platform/linux platform)
 set(allowed_db records runtime platform)
 set(allowed_export db records runtime platform)
 set(allowed_commands export db records runtime platform)
-set(allowed_app ${core_below_app})
-set(allowed_platform/linux platform)
-set(allowed_platform/gtk platform/shell.h platform/linux app ${core_below_app})
-set(allowed_main platform/shell.h app platform)
-# The shell's entry point takes the program's builder and context.
-set(allowed_platform/shell.h app platform)
+set(allowed_bridge commands ${allowed_commands})
+set(allowed_app bridge ${allowed_bridge})
+set(allowed_shell app ${allowed_app})
+set(allowed_shell/gtk shell platform/linux ${allowed_shell})
+set(allowed_main shell app platform)
 
-set(core_layers runtime records platform db export commands app platform/shell.h)
+set(core_layers runtime records platform db export commands bridge app shell)
 # Headers of one system (POSIX, Linux, GLib, GTK, X11, fontconfig): only backends may include
 # them.
 set(system_only_pattern
     "^(pthread|unistd|fcntl|spawn|dirent|dlfcn|poll|termios|signal|syslog)\\.h$|^(sys|linux|gio|glib|gtk|gdk|webkit2|X11|libsoup|fontconfig)/|^glib")
 
-# The layer of a path below ROOT, or below "src/" in an include line.
+# The layer of a path below ROOT, or below "src/" in an include line: its folder, or the name
+# of a file at the top ("main").
 function(layer_of path out)
-  if(path MATCHES "^platform/(linux|gtk)/")
-    set(layer "platform/${CMAKE_MATCH_1}")
-  elseif(path STREQUAL "platform/shell.h")
-    set(layer "platform/shell.h")
-  elseif(path MATCHES "^platform/")
-    set(layer platform)
-  elseif(path MATCHES "^([^/]+)/")
-    set(layer "${CMAKE_MATCH_1}")
-  else()
+  get_filename_component(layer "${path}" DIRECTORY)
+  if(layer STREQUAL "")
     get_filename_component(layer "${path}" NAME_WE)
   endif()
   set(${out} "${layer}" PARENT_SCOPE)

@@ -1,5 +1,5 @@
 # The window program: the program's assembly (src/app, no GTK), the GTK + WebKitGTK + X11 shell
-# (src/platform/gtk), the build-time asset embedder and the `quillnest` executable.
+# (src/shell/gtk), the build-time asset embedder and the `quillnest` executable.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
@@ -7,8 +7,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 
 quillnest_module(quillnest_app DIRS src/app PUBLIC quillnest_commands PRIVATE PkgConfig::BROTLI)
-quillnest_module(quillnest_shell_gtk DIRS src/platform/gtk
-  PUBLIC quillnest_app PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::X11 PkgConfig::FONTCONFIG)
+quillnest_module(quillnest_shell_gtk DIRS src/shell/gtk
+  PUBLIC quillnest_app quillnest_bridge PkgConfig::GTK3 PkgConfig::WEBKITGTK PkgConfig::X11 PkgConfig::FONTCONFIG)
 if(QUILLNEST_WEBDRIVER)
   target_compile_definitions(quillnest_shell_gtk PRIVATE QUILLNEST_WEBDRIVER)
 endif()
@@ -49,8 +49,8 @@ if(QUILLNEST_BENCH)
   add_executable(shell_probe bench/shell_probe.cpp ${quillnest_bench_table})
   target_link_libraries(shell_probe PRIVATE quillnest_shell_gtk)
   add_executable(shell_bare_window bench/shell_bare_window.cpp)
-  target_link_libraries(shell_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK quillnest_platform_backend)
+  target_link_libraries(shell_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK quillnest_shell_gtk)
   # The yardstick of the page benchmark, e2e/window/bench.
   add_executable(page_bare_window bench/page_bare_window.cpp)
-  target_link_libraries(page_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK quillnest_platform_backend)
+  target_link_libraries(page_bare_window PRIVATE PkgConfig::GTK3 PkgConfig::WEBKITGTK quillnest_shell_gtk)
 endif()

@@ -9,8 +9,11 @@ set(QUILLNEST_TEST_LAYER_runtime quillnest_runtime)
 set(QUILLNEST_TEST_LAYER_platform quillnest_platform_backend)
 set(QUILLNEST_TEST_LAYER_export quillnest_export)
 set(QUILLNEST_TEST_LAYER_commands quillnest_commands)
-# The program's assembly exists only when the window program is built (QUILLNEST_SHELL).
-set(QUILLNEST_TEST_LAYER_shell quillnest_app)
+set(QUILLNEST_TEST_LAYER_bridge quillnest_bridge)
+# The program's assembly and the shell exist only when the window program is built
+# (QUILLNEST_SHELL).
+set(QUILLNEST_TEST_LAYER_app quillnest_app)
+set(QUILLNEST_TEST_LAYER_shell quillnest_shell_gtk)
 
 file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
 file(GLOB test_support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
@@ -42,24 +45,19 @@ foreach(source IN LISTS test_sources)
 endforeach()
 
 # Each layer includes only itself and what lies beneath it; the second test shows that the check
-# catches an upward include.
+# catches an upward include, between folders of the core and from the floor to the assembly.
 add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/src
                              -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_layers.cmake)
 add_test(NAME layers_catch_an_upward_include
   COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/tests/layers_fixture
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_layers.cmake)
 set_tests_properties(layers_catch_an_upward_include PROPERTIES
-  PASS_REGULAR_EXPRESSION "records/tag\\.h includes \"db/pool\\.h\"")
+  PASS_REGULAR_EXPRESSION
+  "platform/shell_app\\.h includes \"app/builder\\.h\".*records/tag\\.h includes \"db/pool\\.h\"")
 
 add_test(NAME page_version COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION}
   -DPACKAGE=${CMAKE_CURRENT_SOURCE_DIR}/../package.json
   -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/check_page_version.cmake)
-
-# The font aliases are checked with fontconfig itself.
-if(TARGET platform_font_aliases_test)
-  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-  target_link_libraries(platform_font_aliases_test PRIVATE PkgConfig::FONTCONFIG)
-endif()
 
 # The harness test runs the built command harness.
 if(TARGET ipc_harness_test AND TARGET quillnest-ipc)

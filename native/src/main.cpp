@@ -3,7 +3,7 @@
 
 #include "app/builder.h"
 #include "app/context_thread.h"
-#include "platform/shell.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -29,10 +29,9 @@ int main() {
     return fatal("failed to create the generated context");
   }
 
-  auto ran = platform::run_shell(std::move(builder), std::move(*context));
+  auto ran = shell::run_shell(std::move(builder), std::move(*context));
   if (!ran) {
-    if (ran.error().kind == platform::RunError::Kind::kSetup)
-      return fatal(ran.error().message);
+    if (ran.error().kind == shell::RunError::Kind::kSetup) return fatal(ran.error().message);
     return fatal("error while running Quillnest: " + ran.error().message);
   }
   return 0;

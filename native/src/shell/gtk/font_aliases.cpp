@@ -1,10 +1,10 @@
-#include "platform/linux/font_aliases.h"
+#include "shell/gtk/font_aliases.h"
 
 #include <stdlib.h>
 
 #include "platform/linux/posix_file_system.h"
 
-namespace quillnest::platform::linuxos {
+namespace quillnest::shell::gtk {
 namespace {
 
 void append_xml_text(std::string& out, std::string_view text) {
@@ -48,10 +48,10 @@ void alias_foreign_system_fonts(const std::filesystem::path& directory,
                                 const std::filesystem::path& included) {
   const auto file = directory / "fonts.conf";
   if (included == file) return;
-  const PosixFileSystem files;
+  const platform::linuxos::PosixFileSystem files;
   if (!files.create_directory_all(directory)) return;
   if (!files.write_file_whole(file, font_alias_config(included))) return;
   ::setenv("FONTCONFIG_FILE", file.c_str(), 1);
 }
 
-}  // namespace quillnest::platform::linuxos
+}  // namespace quillnest::shell::gtk

@@ -1,4 +1,4 @@
-#include "platform/gtk/web_view.h"
+#include "shell/gtk/web_view.h"
 
 #include <cstdlib>
 #include <memory>
@@ -6,10 +6,10 @@
 
 #include "app/app_origin.h"
 #include "identity.h"
-#include "platform/gtk/asset_scheme.h"
-#include "platform/gtk/view_recovery.h"
+#include "shell/gtk/asset_scheme.h"
+#include "shell/gtk/view_recovery.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 namespace {
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -126,4 +126,4 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
   return view;
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

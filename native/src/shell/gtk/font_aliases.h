@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillnest::platform::linuxos {
+namespace quillnest::shell::gtk {
 
 // The families the page's font stack names before sans-serif that are other systems' UI fonts.
 // Where one is not installed, WebKitGTK asks fontconfig for it again at each turn of laying out
@@ -27,4 +27,4 @@ std::string font_alias_config(const std::filesystem::path& included);
 void alias_foreign_system_fonts(const std::filesystem::path& directory,
                                 const std::filesystem::path& included);
 
-}  // namespace quillnest::platform::linuxos
+}  // namespace quillnest::shell::gtk

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/linux/gpu_devices.h"
+#include "shell/gtk/gpu_devices.h"
 
-namespace quillnest::platform::linuxos {
+namespace quillnest::shell::gtk {
 namespace {
 
 TEST(GpuDevicesTest, OnlyARenderNodeOrAnNvidiaDeviceCountsAsAGpu) {
@@ -74,4 +74,4 @@ TEST(GpuDevicesTest, WithoutAGpuTheWebViewPaintsWithTheCpuAndDrawsStraightIntoTh
 }
 
 }  // namespace
-}  // namespace quillnest::platform::linuxos
+}  // namespace quillnest::shell::gtk

@@ -1,10 +1,10 @@
-#include "app/reply_store.h"
+#include "bridge/reply_store.h"
 
 #include <random>
 #include <utility>
 #include <vector>
 
-namespace quillnest::app {
+namespace quillnest::bridge {
 
 std::string secret_hex(std::size_t bits) {
   // Named explicitly: the default device may be a CPU instruction rather than the kernel's pool.
@@ -111,4 +111,4 @@ void ReplyStore::drop_expired(Clock::time_point now) {
   for (auto& answer : waiting) answer("err", kNotFound, false);
 }
 
-}  // namespace quillnest::app
+}  // namespace quillnest::bridge

@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "shell/shell.h"
 
 #include <X11/Xlib.h>
 #include <fontconfig/fontconfig.h>
@@ -11,32 +11,34 @@
 #include <vector>
 
 #include "app/app_origin.h"
-#include "platform/gtk/main_window.h"
-#include "platform/gtk/web_view.h"
-#include "platform/gtk/x11_hotkey.h"
-#include "platform/linux/font_aliases.h"
-#include "platform/linux/gpu_devices.h"
 #include "platform/linux/linux_app.h"
+#include "shell/gtk/font_aliases.h"
+#include "shell/gtk/gpu_devices.h"
+#include "shell/gtk/main_window.h"
+#include "shell/gtk/web_view.h"
+#include "shell/gtk/x11_hotkey.h"
 
-namespace quillnest::platform {
+namespace quillnest::shell {
 namespace gtk {
 namespace {
 
 // The Linux application services plus the windows and the global-shortcut service.
-class GtkShell final : public linuxos::LinuxServices<ShellApp> {
+class GtkShell final : public platform::linuxos::LinuxServices<platform::ShellApp> {
  public:
   GtkShell() = default;
   GtkShell(const GtkShell&) = delete;
   GtkShell& operator=(const GtkShell&) = delete;
 
-  Window* get_window(std::string_view label) override {
+  platform::Window* get_window(std::string_view label) override {
     for (auto& [name, window] : windows) {
       if (name == label && window->alive()) return window.get();
     }
     return nullptr;
   }
 
-  GlobalShortcutService* global_shortcut() override { return shortcuts ? &*shortcuts : nullptr; }
+  platform::GlobalShortcutService* global_shortcut() override {
+    return shortcuts ? &*shortcuts : nullptr;
+  }
 
   std::vector<std::pair<std::string, std::unique_ptr<GtkAppWindow>>> windows;
   std::optional<X11GlobalShortcuts> shortcuts;
@@ -80,10 +82,10 @@ int on_x_connection_lost(Display* display) {
 // Before GTK and the web view read fontconfig's configuration: theirs then loads the file that
 // fontconfig would load anyway (FONTCONFIG_FILE honoured), with the aliases after it.
 void use_font_aliases() {
-  const auto cache = linuxos::app_cache_dir();
+  const auto cache = platform::linuxos::app_cache_dir();
   FcChar8* standard = FcConfigFilename(nullptr);
   if (cache && standard) {
-    linuxos::alias_foreign_system_fonts(*cache, reinterpret_cast<const char*>(standard));
+    alias_foreign_system_fonts(*cache, reinterpret_cast<const char*>(standard));
   }
   FcStrFree(standard);
 }
@@ -100,7 +102,7 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   using namespace gtk;
   // The global shortcut is an X11 grab; under Wayland GDK would otherwise pick its own backend.
   gdk_set_allowed_backends("x11");
-  linuxos::paint_with_cpu_without_gpu();
+  paint_with_cpu_without_gpu();
   use_font_aliases();
   if (!gtk_init_check(nullptr, nullptr)) {
     return tl::unexpected(RunError{RunError::Kind::kShell, "cannot open an X11 display"});
@@ -111,8 +113,8 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   // using the shell's state and services until the process ends.
   GtkShell& shell = *new GtkShell();
   if (builder.global_shortcut) {
-    shell.shortcuts.emplace([&shell, &plugin = *builder.global_shortcut](const ShortcutEvent& event,
-                                                                         std::uint32_t time) {
+    shell.shortcuts.emplace([&shell, &plugin = *builder.global_shortcut](
+                                const platform::ShortcutEvent& event, std::uint32_t time) {
       shell.user_time = time;
       if (plugin.handler) plugin.handler(shell, event.shortcut, event);
     });
@@ -131,7 +133,7 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
     WebKitWebView* view = create_web_view(
         WebViewOptions{context.assets.get(), &calls,
                        data_dir ? std::optional(*data_dir / "webview") : std::nullopt,
-                       linuxos::app_cache_dir(), app::app_url(config.page)});
+                       platform::linuxos::app_cache_dir(), app::app_url(config.page)});
     auto window = std::make_unique<GtkAppWindow>(config, context.default_window_icon,
                                                  GTK_WIDGET(view), &shell.user_time);
     g_signal_connect(window->gtk_window(), "destroy", G_CALLBACK(on_window_destroyed), &shell);
@@ -154,4 +156,4 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   return {};
 }
 
-}  // namespace quillnest::platform
+}  // namespace quillnest::shell

@@ -1,4 +1,4 @@
-#include "platform/gtk/x11_hotkey.h"
+#include "shell/gtk/x11_hotkey.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -9,15 +9,15 @@
 #include <array>
 #include <string>
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 namespace {
 
 unsigned x11_modifiers(unsigned modifiers) {
   unsigned mask = 0;
-  if (modifiers & kControl) mask |= ControlMask;
-  if (modifiers & kAlt) mask |= Mod1Mask;
-  if (modifiers & kShift) mask |= ShiftMask;
-  if (modifiers & kSuper) mask |= Mod4Mask;
+  if (modifiers & platform::kControl) mask |= ControlMask;
+  if (modifiers & platform::kAlt) mask |= Mod1Mask;
+  if (modifiers & platform::kShift) mask |= ShiftMask;
+  if (modifiers & platform::kSuper) mask |= Mod4Mask;
   return mask;
 }
 
@@ -53,7 +53,8 @@ X11GlobalShortcuts::~X11GlobalShortcuts() {
   }
 }
 
-tl::expected<void, std::string> X11GlobalShortcuts::register_shortcut(const Shortcut& shortcut) {
+tl::expected<void, std::string> X11GlobalShortcuts::register_shortcut(
+    const platform::Shortcut& shortcut) {
   GdkDisplay* gdk_display = gdk_display_get_default();
   if (!gdk_display || !GDK_IS_X11_DISPLAY(gdk_display)) {
     return tl::unexpected(std::string("global shortcuts need an X11 display"));
@@ -114,17 +115,17 @@ GdkFilterReturn X11GlobalShortcuts::handle(const void* xevent) {
       // Auto-repeat sends further presses while the key is held; one toggle per hold.
       if (grab.held) return GDK_FILTER_REMOVE;
       grab.held = true;
-      handler_(ShortcutEvent{grab.shortcut, ShortcutState::kPressed},
+      handler_(platform::ShortcutEvent{grab.shortcut, platform::ShortcutState::kPressed},
                static_cast<std::uint32_t>(key.time));
       return GDK_FILTER_REMOVE;
     }
     if (!grab.held) continue;
     grab.held = false;
-    handler_(ShortcutEvent{grab.shortcut, ShortcutState::kReleased},
+    handler_(platform::ShortcutEvent{grab.shortcut, platform::ShortcutState::kReleased},
              static_cast<std::uint32_t>(key.time));
     return GDK_FILTER_REMOVE;
   }
   return GDK_FILTER_CONTINUE;
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace quillnest::platform::linuxos {
+namespace quillnest::shell::gtk {
 
 // Whether `dev` (the system's /dev) holds a GPU the web view could draw with: a DRM render node
 // (dri/renderD*) or NVIDIA's own device (nvidia0, nvidia1, ...).
@@ -18,4 +18,4 @@ bool gpu_device_present(const std::filesystem::path& dev);
 // before any other thread exists and before the web view starts its processes.
 void paint_with_cpu_without_gpu(const std::filesystem::path& dev = "/dev");
 
-}  // namespace quillnest::platform::linuxos
+}  // namespace quillnest::shell::gtk

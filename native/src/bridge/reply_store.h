@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillnest::app {
+namespace quillnest::bridge {
 
 // The later parts of long lists on their way to the page. The list's command hands them over
 // while it still reads the rest (add); the page's bridge asks for them by index, up to
@@ -76,4 +76,4 @@ class ReplyStore {
 // source, as lower-case hex digits.
 std::string secret_hex(std::size_t bits);
 
-}  // namespace quillnest::app
+}  // namespace quillnest::bridge

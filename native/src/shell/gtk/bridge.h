@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "commands/call.h"
-#include "platform/gtk/reply_channel.h"
+#include "shell/gtk/reply_channel.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 
 using CallHandler = std::function<void(commands::Call)>;
 
@@ -20,4 +20,4 @@ using CallHandler = std::function<void(commands::Call)>;
 void install_bridge(WebKitUserContentManager* manager, const CallHandler& handler,
                     std::shared_ptr<ReplyChannel> replies);
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 
 // How long after one end of the web process a second end counts as a crash loop.
 inline constexpr gint64 kCrashLoopWindowSeconds = 30;
@@ -15,4 +15,4 @@ inline constexpr gint64 kCrashLoopWindowSeconds = 30;
 // it crashed instead, and stays on it. Call once per view, on the main thread.
 void recover_from_web_process_ends(WebKitWebView* view, std::string url);
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

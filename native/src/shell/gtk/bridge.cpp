@@ -1,4 +1,4 @@
-#include "platform/gtk/bridge.h"
+#include "shell/gtk/bridge.h"
 
 #include <memory>
 #include <mutex>
@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/bridge_message.h"
-#include "app/reply_store.h"
+#include "bridge/message.h"
+#include "bridge/reply_store.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 namespace {
 
 // Lists longer than this come in parts, handed over by the command while it reads the rest.
@@ -82,7 +82,7 @@ class Outgoing : public std::enable_shared_from_this<Outgoing> {
   Outgoing& operator=(const Outgoing&) = delete;
 
   // Any thread. Exactly one answer reaches the page: whatever follows the last is dropped.
-  void push(app::BridgeReply reply, bool last) {
+  void push(bridge::BridgeReply reply, bool last) {
     std::lock_guard hold(lock_);
     if (ended_) return;
     ended_ = last;
@@ -95,7 +95,7 @@ class Outgoing : public std::enable_shared_from_this<Outgoing> {
 
  private:
   struct Queued {
-    app::BridgeReply reply;
+    bridge::BridgeReply reply;
     bool last;
   };
 
@@ -140,7 +140,7 @@ class Outgoing : public std::enable_shared_from_this<Outgoing> {
 
 // A later part of a long list, answered as soon as it is there.
 void answer_part(WebKitScriptMessageReply* reply, JSCContext* context, ReplyChannel& replies,
-                 const app::PartRequest& request) {
+                 const bridge::PartRequest& request) {
   auto promise = std::make_shared<PagePromise>(reply, context);
   replies.take(request.token, request.index,
                [promise](const char* key, std::string_view text, bool more) {
@@ -159,7 +159,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   JSCContext* context = jsc_value_get_context(value);
   char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
   // The token came with the list's first part, through this channel only.
-  if (const auto part = text ? app::decode_part_request(text) : std::nullopt) {
+  if (const auto part = text ? bridge::decode_part_request(text) : std::nullopt) {
     g_free(text);
     answer_part(reply, context, *bridge.replies, *part);
     return TRUE;
@@ -170,7 +170,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     outgoing->push({"err", "malformed bridge message: not a string"}, true);
     return TRUE;
   }
-  auto message = app::decode_bridge_message(text);
+  auto message = bridge::decode_bridge_message(text);
   g_free(text);
   if (!message) {
     outgoing->push({"err", std::move(message.error())}, true);
@@ -179,7 +179,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   (*bridge.handler)(
       commands::Call{std::move(message->name), std::move(message->args),
                      [outgoing](commands::Answer answer) {
-                       outgoing->push(app::bridge_reply(std::move(answer)), true);
+                       outgoing->push(bridge::bridge_reply(std::move(answer)), true);
                      },
                      // Parts come in ASCII (PartSink), ready for the page as they are.
                      commands::PartSink{kPartSize, [outgoing](std::string part) {
@@ -191,7 +191,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 // A fresh, unguessable name for the message handler. The view exposes the handler by name in
 // every frame, sandboxed ones included; only the top frame's bridge script is told the name,
 // so a sub-frame has no way to post a call.
-std::string secret_channel_name() { return "quillnest-" + app::secret_hex(128); }
+std::string secret_channel_name() { return "quillnest-" + bridge::secret_hex(128); }
 
 }  // namespace
 
@@ -205,7 +205,7 @@ void install_bridge(WebKitUserContentManager* manager, const CallHandler& handle
       manager, signal.c_str(), G_CALLBACK(on_message), new BridgeData{&handler, std::move(replies)},
       [](gpointer data, GClosure*) { delete static_cast<BridgeData*>(data); }, GConnectFlags{});
 
-  const std::string source = app::bridge_script(name);
+  const std::string source = bridge::bridge_script(name);
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -213,4 +213,4 @@ void install_bridge(WebKitUserContentManager* manager, const CallHandler& handle
   webkit_user_script_unref(script);
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -8,7 +8,7 @@
 #include "commands/call.h"
 #include "records/json_value.h"
 
-namespace quillnest::app {
+namespace quillnest::bridge {
 
 // One call as the page's bridge script posts it: the JSON text {"cmd": name, "args": value},
 // or {"cmd": name, "bytes": "<base64>"} when the page passed an ArrayBuffer or a typed array.
@@ -53,4 +53,4 @@ std::string ascii_json(std::string_view json);
 // be unguessable, and this script the only one told it.
 std::string bridge_script(std::string_view channel);
 
-}  // namespace quillnest::app
+}  // namespace quillnest::bridge

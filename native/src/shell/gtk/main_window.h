@@ -7,14 +7,14 @@
 #include "app/icon.h"
 #include "platform/window.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 
 // A top-level GTK window built from a WindowConfig, holding one child (the web view).
-class GtkAppWindow final : public Window {
+class GtkAppWindow final : public platform::Window {
  public:
   // `user_time` is the X server time of the latest user action that may move the focus (the
   // shortcut's key event); it must outlive the window.
-  GtkAppWindow(const WindowConfig& config, const app::Icon& icon, GtkWidget* child,
+  GtkAppWindow(const platform::WindowConfig& config, const app::Icon& icon, GtkWidget* child,
                const std::uint32_t* user_time);
   ~GtkAppWindow() override;
   GtkAppWindow(const GtkAppWindow&) = delete;
@@ -39,4 +39,4 @@ class GtkAppWindow final : public Window {
   const std::uint32_t* user_time_;
 };
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/font_aliases.h"
+#include "shell/gtk/font_aliases.h"
 
-namespace quillnest::platform::linuxos {
+namespace quillnest::shell::gtk {
 namespace {
 
 class FontAliasesTest : public ::testing::Test {
@@ -91,4 +91,4 @@ TEST_F(FontAliasesTest, PointsFontconfigAtTheFileUnlessItIsTheOneIncluded) {
 }
 
 }  // namespace
-}  // namespace quillnest::platform::linuxos
+}  // namespace quillnest::shell::gtk

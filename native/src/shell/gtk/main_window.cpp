@@ -1,8 +1,8 @@
-#include "platform/gtk/main_window.h"
+#include "shell/gtk/main_window.h"
 
 #include <string>
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 namespace {
 
 GdkPixbuf* icon_pixbuf(const app::Icon& icon) {
@@ -15,8 +15,8 @@ GdkPixbuf* icon_pixbuf(const app::Icon& icon) {
 
 }  // namespace
 
-GtkAppWindow::GtkAppWindow(const WindowConfig& config, const app::Icon& icon, GtkWidget* child,
-                           const std::uint32_t* user_time)
+GtkAppWindow::GtkAppWindow(const platform::WindowConfig& config, const app::Icon& icon,
+                           GtkWidget* child, const std::uint32_t* user_time)
     : window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))), user_time_(user_time) {
   gtk_window_set_title(window_, config.title.c_str());
   gtk_window_set_default_size(window_, config.width, config.height);
@@ -79,4 +79,4 @@ tl::expected<void, std::string> GtkAppWindow::set_focus() {
   return check_alive().map([this] { gtk_window_present_with_time(window_, *user_time_); });
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

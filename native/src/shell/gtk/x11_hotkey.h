@@ -8,26 +8,26 @@
 
 #include "platform/global_shortcut.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 
 // Global shortcuts as passive key grabs on the X11 root window. Events arrive through a GDK
 // filter, so the handler runs on the main thread. Under XWayland the grab sees the chord only
 // while an X11 window has the focus.
-class X11GlobalShortcuts final : public GlobalShortcutService {
+class X11GlobalShortcuts final : public platform::GlobalShortcutService {
  public:
   // `time` is the X server time of the key event, for focus requests that follow from it.
-  using Handler = std::function<void(const ShortcutEvent& event, std::uint32_t time)>;
+  using Handler = std::function<void(const platform::ShortcutEvent& event, std::uint32_t time)>;
 
   explicit X11GlobalShortcuts(Handler handler);
   ~X11GlobalShortcuts() override;
   X11GlobalShortcuts(const X11GlobalShortcuts&) = delete;
   X11GlobalShortcuts& operator=(const X11GlobalShortcuts&) = delete;
 
-  tl::expected<void, std::string> register_shortcut(const Shortcut& shortcut) override;
+  tl::expected<void, std::string> register_shortcut(const platform::Shortcut& shortcut) override;
 
  private:
   struct Grab {
-    Shortcut shortcut;
+    platform::Shortcut shortcut;
     unsigned keycode;
     unsigned modifiers;  // X modifier mask without the lock variants
     bool held = false;   // pressed and not yet released: repeats are swallowed
@@ -41,4 +41,4 @@ class X11GlobalShortcuts final : public GlobalShortcutService {
   bool filtering_ = false;  // the GDK filter and detectable auto-repeat are installed
 };
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -1,15 +1,15 @@
-#include "app/bridge_message.h"
+#include "bridge/message.h"
 
 #include <algorithm>
 #include <charconv>
 #include <variant>
 
-#include "app/reply_store.h"
+#include "bridge/reply_store.h"
 #include "platform/large_buffer.h"
 #include "records/base64.h"
 #include "records/serialize.h"
 
-namespace quillnest::app {
+namespace quillnest::bridge {
 
 tl::expected<BridgeMessage, std::string> decode_bridge_message(std::string_view text) {
   auto parsed = records::parse_json(text);
@@ -237,4 +237,4 @@ std::string bridge_script(std::string_view channel) {
   return script;
 }
 
-}  // namespace quillnest::app
+}  // namespace quillnest::bridge

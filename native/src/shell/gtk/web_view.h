@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/context.h"
-#include "platform/gtk/bridge.h"
+#include "shell/gtk/bridge.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 
 struct WebViewOptions {
   const app::EmbeddedAssets* assets;              // served under the app scheme; outlives the view
@@ -26,4 +26,4 @@ struct WebViewOptions {
 // The view starts loading `url` at once. Returns a floating reference.
 WebKitWebView* create_web_view(const WebViewOptions& options);
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

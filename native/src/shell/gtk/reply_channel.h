@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/reply_store.h"
+#include "bridge/reply_store.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 
-// The later parts of the view's long lists, on their way to the page (app/reply_store.h). Lists
+// The later parts of the view's long lists, on their way to the page (bridge/reply_store.h). Lists
 // idle for kLifetime are dropped by a timer, and all at once by clear (the page was replaced).
 // Main thread only.
 class ReplyChannel {
@@ -24,14 +24,14 @@ class ReplyChannel {
   std::string open();
   void add(std::string_view token, std::string part, bool last);
   void fail(std::string_view token, std::string error);
-  void take(std::string_view token, std::size_t index, app::ReplyStore::Answer answer);
+  void take(std::string_view token, std::size_t index, bridge::ReplyStore::Answer answer);
   void clear();
 
  private:
   static gboolean on_sweep(gpointer self);
 
-  app::ReplyStore store_{kLifetime};
+  bridge::ReplyStore store_{kLifetime};
   guint sweep_ = 0;  // the timer dropping idle lists; armed while any is kept
 };
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -1,4 +1,4 @@
-#include "platform/linux/gpu_devices.h"
+#include "shell/gtk/gpu_devices.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace quillnest::platform::linuxos {
+namespace quillnest::shell::gtk {
 namespace {
 
 bool has_entry(const std::filesystem::path& directory, bool (*matches)(const std::string&)) {
@@ -38,4 +38,4 @@ void paint_with_cpu_without_gpu(const std::filesystem::path& dev) {
   ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
 }
 
-}  // namespace quillnest::platform::linuxos
+}  // namespace quillnest::shell::gtk

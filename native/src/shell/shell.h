@@ -6,7 +6,7 @@
 #include "app/builder.h"
 #include "app/context.h"
 
-namespace quillnest::platform {
+namespace quillnest::shell {
 
 struct RunError {
   enum class Kind {
@@ -16,7 +16,7 @@ struct RunError {
   std::string message;
 };
 
-// The one entry to the window shell, defined by the backend the build picks (platform/gtk
+// The one entry to the window shell, defined by the shell folder the build picks (shell/gtk
 // today). Runs the program on the main thread: creates the configured windows (each with its web
 // view loading its page), calls the set-up hook as the main loop starts and before any other
 // event is handled, then serves events until the last window is closed. Losing the display (the
@@ -24,4 +24,4 @@ struct RunError {
 // standard error, exit status 101.
 tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context context);
 
-}  // namespace quillnest::platform
+}  // namespace quillnest::shell

@@ -5,10 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/bridge_message.h"
-#include "app/reply_store.h"
+#include "bridge/message.h"
+#include "bridge/reply_store.h"
 
-namespace quillnest::app {
+namespace quillnest::bridge {
 namespace {
 
 TEST(BridgeMessage, ArgumentsAndBytes) {
@@ -170,4 +170,4 @@ TEST(ReplyStore, IdleListsExpire) {
 }
 
 }  // namespace
-}  // namespace quillnest::app
+}  // namespace quillnest::bridge

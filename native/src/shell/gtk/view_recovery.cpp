@@ -1,8 +1,8 @@
-#include "platform/gtk/view_recovery.h"
+#include "shell/gtk/view_recovery.h"
 
 #include <cstdio>
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 namespace {
 
 // No script and nothing to load: it must show even when the page itself is what crashes.
@@ -73,4 +73,4 @@ void recover_from_web_process_ends(WebKitWebView* view, std::string url) {
       [](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags{});
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk

@@ -1,10 +1,10 @@
-#include "platform/gtk/asset_scheme.h"
+#include "shell/gtk/asset_scheme.h"
 
 #include <string>
 
 #include "app/app_origin.h"
 
-namespace quillnest::platform::gtk {
+namespace quillnest::shell::gtk {
 namespace {
 
 void finish(WebKitURISchemeRequest* request, std::string bytes, const char* mime_type, guint status,
@@ -52,4 +52,4 @@ void register_asset_scheme(WebKitWebContext* context, const app::EmbeddedAssets&
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
-}  // namespace quillnest::platform::gtk
+}  // namespace quillnest::shell::gtk
