@@ -2,5 +2,5 @@
 // private to it (see src/README.md).
 export { CardList } from "./CardList";
 export { useCardReset, useCardState, useCardStates } from "./cardStates";
-export { DepartureContext, makeDeparture, type Departure } from "./departure";
+export { DepartureContext, makeDeparture } from "./departure";
 export { whenListsRest } from "./listWork";
