@@ -71,9 +71,7 @@ export function useIncrementalList<T>(
   // taken out since came back, to be taken out again by the next slices.
   const committed = useRef<Shown<T> | null>(null);
   const [request, setRequest] = useState<SliceRequest<T> | null>(null);
-  // What is shown follows from the last commit's state, read in render on purpose (see
-  // `committed`), and so does everything derived from it below.
-  /* eslint-disable react-hooks/refs -- each render starts from the last commit (above). */
+  /* eslint-disable react-hooks/refs -- every render starts from the last commit (above), and so does all that follows from it. */
   const base = committed.current;
   let current: Shown<T>;
   if (base === null || base.items !== items) {
