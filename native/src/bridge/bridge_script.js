@@ -80,7 +80,6 @@ function installBridge(channel, ahead, snippet) {
     }
     return post(text).then((reply) => {
       if (!('rest' in reply)) return answer(reply);
-      const token = reply.rest;
       return new NativePromise((resolve, reject) => {
         // The snippet list comes as several arrays, made while the rows are still read, and
         // then their order: null when they stand in it, or where each place's element is among
@@ -99,7 +98,7 @@ function installBridge(channel, ahead, snippet) {
         };
         /** @param {number} index */
         const ask = (index) => {
-          post('part ' + token + ' ' + index).then((part) => {
+          post('part ' + reply.rest + ' ' + index).then((part) => {
             if (ended) return;
             try {
               if (part.more === true) {
