@@ -1,10 +1,9 @@
 # The window program: the program's assembly (src/app, no GTK), the GTK + WebKitGTK + X11 shell
-# (src/shell/gtk), the build-time asset embedder and the `quillnest` executable.
+# (src/shell/gtk), the page's files embedded and the `quillnest` executable.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKITGTK REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
-pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 
 quillnest_module(quillnest_app DIRS src/app PUBLIC quillnest_commands PRIVATE PkgConfig::BROTLI)
 quillnest_module(quillnest_shell_gtk DIRS src/shell/gtk
@@ -12,9 +11,6 @@ quillnest_module(quillnest_shell_gtk DIRS src/shell/gtk
 if(QUILLNEST_WEBDRIVER)
   target_compile_definitions(quillnest_shell_gtk PRIVATE QUILLNEST_WEBDRIVER)
 endif()
-
-add_executable(embed_assets tools/embed_assets.cpp)
-target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI)
 
 # The page's build output; the glob re-runs at build time, so a new build of the page (new
 # hashed file names) is picked up without a manual re-configure.

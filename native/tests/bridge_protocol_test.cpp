@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/message.h"
+#include "bridge/reply.h"
 #include "bridge/reply_store.h"
 
 namespace quillnest::bridge {

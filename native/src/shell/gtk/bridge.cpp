@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "bridge/message.h"
+#include "bridge/reply.h"
 #include "bridge/reply_store.h"
+#include "bridge/script.h"
 
 namespace quillnest::shell::gtk {
 namespace {
