@@ -14,10 +14,10 @@
 #include <string>
 
 #include "bench_app.h"
+#include "db/row_mapping.h"
 #include "db/setup.h"
 #include "export/export_command.h"
 #include "export/export_page.h"
-#include "db/row_mapping.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -59,9 +59,10 @@ struct Store {
     bench::set_up_or_abort(app);
     pool = *app.state().try_get<db::DatabasePool>();
     for (int f = 0; f < 20; ++f) {
-      if (!pool->execute(
-              "INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
-              {fmt::format("folder-{}", f), fmt::format("Folder <{}> & co", f), std::int64_t{f}}).wait()) {
+      if (!pool->execute("INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
+                         {fmt::format("folder-{}", f), fmt::format("Folder <{}> & co", f),
+                          std::int64_t{f}})
+               .wait()) {
         std::abort();
       }
     }
@@ -90,8 +91,8 @@ void BM_ExportNotesAsHtml(benchmark::State& state) {
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    auto result = runtime::global().block_on(
-        html_export::export_notes_as_html(store.app, *store.pool, "en"));
+    auto result =
+        runtime::global().block_on(html_export::export_notes_as_html(store.app, *store.pool, "en"));
     ours_ms += elapsed_ms(started);
     if (!result) {
       state.SkipWithError(result.error().c_str());

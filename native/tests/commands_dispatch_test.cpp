@@ -34,8 +34,8 @@ TEST_F(DispatchTest, ShellPluginCommandsAreRefusedByTheEmptyAccessList) {
     EXPECT_EQ(err(name), "Command " + std::string(name) + " not allowed by ACL");
   }
   // Without the "|" part a name is no plugin command, just an unknown name.
-  for (const char* name : {"Plugin:app|version", "plugin:", "plugin:app", "plugin:list_snippets",
-                           "app|version"}) {
+  for (const char* name :
+       {"Plugin:app|version", "plugin:", "plugin:app", "plugin:list_snippets", "app|version"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(err(name), "Command " + std::string(name) + " not found");
   }

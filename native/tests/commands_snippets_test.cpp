@@ -106,9 +106,10 @@ TEST_F(SnippetCommandsTest, TagsTextIsStoredAsSentAndItsNamesRecordedOnce) {
 }
 
 TEST_F(SnippetCommandsTest, AFailingTagStatementKeepsTheRowAndTheNamesBeforeIt) {
-  ASSERT_TRUE(
-      pool_->execute("CREATE TRIGGER refuse_b BEFORE INSERT ON tags WHEN NEW.name = 'b' "
-                     "BEGIN SELECT RAISE(ABORT, 'no b'); END").wait());
+  ASSERT_TRUE(pool_
+                  ->execute("CREATE TRIGGER refuse_b BEFORE INSERT ON tags WHEN NEW.name = 'b' "
+                            "BEGIN SELECT RAISE(ABORT, 'no b'); END")
+                  .wait());
   EXPECT_EQ(err("upsert_snippet", snippet_args("s1", R"(,"tags":"a,b,c")")),
             "error returned from database: (code: 1811) no b");
   EXPECT_EQ(column("SELECT id FROM snippets"), std::vector<std::string>{"s1"});

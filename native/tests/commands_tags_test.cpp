@@ -25,9 +25,10 @@ TEST_F(TagCommandsTest, NamesAreNormalisedAndAKnownNameKeepsItsFirstTime) {
 
 TEST_F(TagCommandsTest, ANameThatNormalisesToNothingIsRefusedBeforeAnySql) {
   // A trigger that refuses every insert shows that no statement runs for these names.
-  ASSERT_TRUE(
-      pool_->execute("CREATE TRIGGER refuse_all BEFORE INSERT ON tags "
-                     "BEGIN SELECT RAISE(ABORT, 'a statement ran'); END").wait());
+  ASSERT_TRUE(pool_
+                  ->execute("CREATE TRIGGER refuse_all BEFORE INSERT ON tags "
+                            "BEGIN SELECT RAISE(ABORT, 'a statement ran'); END")
+                  .wait());
   for (const char* name : {R"("###")", R"("")", R"("   ")", R"("  #  ")", R"("\t#\n")"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(err("upsert_tag", tag_args(name, 1)), "Tag name cannot be empty");

@@ -119,15 +119,20 @@ TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
   {
     auto pool = DatabasePool::open(PoolOptions{dir.path() / "t.db"});
     ASSERT_TRUE(pool) << pool.error();
-    ASSERT_TRUE(pool->execute(
-        "CREATE TABLE snippets (id TEXT PRIMARY KEY, content TEXT NOT NULL, tags TEXT NOT NULL, "
-        "folder_id TEXT, is_pinned INTEGER NOT NULL DEFAULT 0, is_favorite INTEGER NOT NULL "
-        "DEFAULT 0, is_todo INTEGER NOT NULL DEFAULT 0, is_done INTEGER NOT NULL DEFAULT 0, "
-        "is_archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, updated_at INTEGER "
-        "NOT NULL, archived_at INTEGER, deleted_at INTEGER)").wait());
-    ASSERT_TRUE(pool->execute(
-        "INSERT INTO snippets (id, content, tags, is_pinned, created_at, updated_at) VALUES "
-        "('s1', 'é', '', 2, 1, 20), ('s2', '', 'x', 0, 2, 10)").wait());
+    ASSERT_TRUE(pool->execute("CREATE TABLE snippets (id TEXT PRIMARY KEY, content TEXT NOT NULL, "
+                              "tags TEXT NOT NULL, "
+                              "folder_id TEXT, is_pinned INTEGER NOT NULL DEFAULT 0, is_favorite "
+                              "INTEGER NOT NULL "
+                              "DEFAULT 0, is_todo INTEGER NOT NULL DEFAULT 0, is_done INTEGER NOT "
+                              "NULL DEFAULT 0, "
+                              "is_archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT "
+                              "NULL, updated_at INTEGER "
+                              "NOT NULL, archived_at INTEGER, deleted_at INTEGER)")
+                    .wait());
+    ASSERT_TRUE(pool->execute("INSERT INTO snippets (id, content, tags, is_pinned, created_at, "
+                              "updated_at) VALUES "
+                              "('s1', 'é', '', 2, 1, 20), ('s2', '', 'x', 0, 2, 10)")
+                    .wait());
     const char* kSelect =
         "SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, "
         "is_archived, archived_at, deleted_at, created_at, updated_at FROM snippets ORDER BY "
@@ -141,7 +146,8 @@ TEST(CollectSnippetRows, ReadsRowsFetchedFromSqlite) {
 
     for (const char* value : {"1.5", "'soon'"}) {
       ASSERT_TRUE(pool->execute(std::string("UPDATE snippets SET created_at = ") + value +
-                                " WHERE id = 's2'").wait());
+                                " WHERE id = 's2'")
+                      .wait());
       EXPECT_EQ(collect_snippet_rows(pool->fetch_all(kSelect).wait().value())
                     .error()
                     .rfind("error occurred while decoding column \"created_at\": ", 0),

@@ -157,9 +157,11 @@ TEST_F(SetupTest, FirstStartCreatesTheDirectoryTheFileAndTheSchemaAndStoresThePo
 
   auto pool = app.state().try_get<DatabasePool>();
   ASSERT_TRUE(pool.has_value());
-  auto folder_missing = pool->execute(
-      "INSERT INTO snippets (id, content, tags, folder_id, created_at, updated_at)"
-      " VALUES ('s', '', '', 'nowhere', 1, 1)").wait();
+  auto folder_missing =
+      pool->execute(
+              "INSERT INTO snippets (id, content, tags, folder_id, created_at, updated_at)"
+              " VALUES ('s', '', '', 'nowhere', 1, 1)")
+          .wait();
   ASSERT_FALSE(folder_missing.has_value());
   EXPECT_EQ(folder_missing.error(),
             "error returned from database: (code: 787) FOREIGN KEY constraint failed");

@@ -1,5 +1,3 @@
-#include "db/tags.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +7,7 @@
 
 #include "db/pool.h"
 #include "db/row_mapping.h"
+#include "db/tags.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
 
@@ -59,10 +58,10 @@ TEST_F(InsertTagsFromText, ExistingNamesKeepTheirTime) {
 }
 
 TEST_F(InsertTagsFromText, StopsAtTheFirstFailingStatement) {
-  ASSERT_TRUE(
-      pool_->execute("CREATE TRIGGER refuse_c BEFORE INSERT ON tags WHEN NEW.name = 'c' "
-                     "BEGIN SELECT RAISE(ABORT, 'no c here'); END")
-          .wait());
+  ASSERT_TRUE(pool_
+                  ->execute("CREATE TRIGGER refuse_c BEFORE INSERT ON tags WHEN NEW.name = 'c' "
+                            "BEGIN SELECT RAISE(ABORT, 'no c here'); END")
+                  .wait());
   const auto done = insert("a,b,C,d", 5);
   ASSERT_FALSE(done);
   EXPECT_EQ(done.error(), "error returned from database: (code: 1811) no c here");

@@ -297,7 +297,8 @@ TEST(ExportPage, StyleSheetRules) {
 TEST(ExportPage, BrowserRunsOnlyThePageScript) {
   const char* chromium = "/usr/bin/chromium";
   // scripts/test installs chromium: its absence is a broken set-up, not a reason to pass.
-  ASSERT_TRUE(std::filesystem::exists(chromium)) << "no " << chromium << " (scripts/setup installs it)";
+  ASSERT_TRUE(std::filesystem::exists(chromium))
+      << "no " << chromium << " (scripts/setup installs it)";
   Snippet hostile;
   hostile.content =
       "<img src=x onerror=\"document.title='pwned'\"></div></section><script>document.title="

@@ -1,8 +1,8 @@
 #include "commands/tag_commands.h"
 
 #include "commands/answers.h"
-#include "db/tags.h"
 #include "db/row_mapping.h"
+#include "db/tags.h"
 #include "records/serialize.h"
 #include "records/tag_name.h"
 

@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 namespace quillnest::db {
 
@@ -19,7 +18,9 @@ class ColumnReader {
   explicit ColumnReader(const RowType& row) : row_(row) {}
 
   template <class Field>
-  void text(const char* column, Field& field) { read(&RowType::text, column, field); }
+  void text(const char* column, Field& field) {
+    read(&RowType::text, column, field);
+  }
   template <class Field>
   void optional_text(const char* column, Field& field) {
     read(&RowType::optional_text, column, field);

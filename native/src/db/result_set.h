@@ -22,8 +22,8 @@ using Binds = std::vector<Bind>;
 
 // Every row of one query, fetched in full before anyone reads it.
 struct ResultSet {
-  std::vector<std::string> columns;        // names as the SELECT list gives them
-  std::vector<std::vector<Value>> rows;    // each row has columns.size() values
+  std::vector<std::string> columns;      // names as the SELECT list gives them
+  std::vector<std::vector<Value>> rows;  // each row has columns.size() values
 };
 
 }  // namespace quillnest::db

@@ -161,7 +161,7 @@ runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app)
 }
 
 runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app,
-                                                              PoolOptions options) {
+                                                             PoolOptions options) {
   auto dir = app.paths().app_data_dir();
   if (!dir) co_return Error(std::move(dir.error()));
   if (auto made = app.files().create_directory_all(*dir); !made) co_return made;
@@ -176,8 +176,8 @@ runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app,
 }
 
 runtime::Task<tl::expected<void, std::string>> ensure_snippet_column(const DatabasePool& pool,
-                                                                      std::string_view name,
-                                                                      std::string_view type) {
+                                                                     std::string_view name,
+                                                                     std::string_view type) {
   auto columns = co_await pool.fetch_all("PRAGMA table_info(snippets)");
   if (!columns) co_return Error(std::move(columns.error()));
   for (std::size_t i = 0; i < columns->rows.size(); ++i) {

@@ -18,11 +18,11 @@ runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app)
 // Same, with pool options other than the program's (tests shorten the time-outs); `file` in
 // `options` is replaced by the database path.
 runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app,
-                                                              PoolOptions options);
+                                                             PoolOptions options);
 
 // Appends the column to `snippets` unless a column of exactly that name exists.
 runtime::Task<tl::expected<void, std::string>> ensure_snippet_column(const DatabasePool& pool,
-                                                                      std::string_view name,
-                                                                      std::string_view type);
+                                                                     std::string_view name,
+                                                                     std::string_view type);
 
 }  // namespace quillnest::db

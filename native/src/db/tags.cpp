@@ -27,16 +27,16 @@ std::vector<std::string> tag_names(std::string_view tags_text) {
 }
 
 runtime::Task<tl::expected<void, std::string>> insert_tag(const DatabasePool& pool,
-                                                           std::string name,
-                                                           std::int64_t created_at) {
+                                                          std::string name,
+                                                          std::int64_t created_at) {
   // Binds are built apart from the co_await: g++ 12 miscompiles an initializer list there.
   Binds binds{std::move(name), created_at};
   co_return co_await pool.execute(kInsert, std::move(binds));
 }
 
 runtime::Task<tl::expected<void, std::string>> insert_tags_from_text(const DatabasePool& pool,
-                                                                      std::string tags_text,
-                                                                      std::int64_t created_at) {
+                                                                     std::string tags_text,
+                                                                     std::int64_t created_at) {
   std::vector<std::string> names = tag_names(tags_text);
   for (std::string& name : names) {
     auto done = co_await insert_tag(pool, std::move(name), created_at);
@@ -46,7 +46,7 @@ runtime::Task<tl::expected<void, std::string>> insert_tags_from_text(const Datab
 }
 
 runtime::Task<tl::expected<void, std::string>> insert_tags(const DatabasePool& pool,
-                                                            std::vector<records::Tag> tags) {
+                                                           std::vector<records::Tag> tags) {
   std::vector<Binds> batch;
   batch.reserve(tags.size());
   for (records::Tag& tag : tags) batch.push_back(Binds{std::move(tag.name), tag.created_at});

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "db/row_mapping.h"
 #include "export/export_page.h"
 #include "export/wall_clock.h"
-#include "db/row_mapping.h"
 #include "records/utf8.h"
 
 namespace quillnest::html_export {

@@ -17,8 +17,7 @@ tl::expected<Snippet, std::string> read_snippet_argument(std::string_view comman
                                                          std::string_view key,
                                                          const Arguments& args);
 tl::expected<Folder, std::string> read_folder_argument(std::string_view command,
-                                                       std::string_view key,
-                                                       const Arguments& args);
+                                                       std::string_view key, const Arguments& args);
 tl::expected<Tag, std::string> read_tag_argument(std::string_view command, std::string_view key,
                                                  const Arguments& args);
 

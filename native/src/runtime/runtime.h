@@ -33,19 +33,19 @@ class Runtime {
   // it. Neither may throw.
   template <class T, class Done>
   void spawn(Task<T> task, Done done) {
-    auto driver = detail::drive(std::move(task), [done = std::move(done)](
-                                                     std::optional<T>&& value,
-                                                     std::exception_ptr error) mutable {
-      if (error) std::terminate();
-      done(std::move(*value));
-    });
+    auto driver = detail::drive(
+        std::move(task),
+        [done = std::move(done)](std::optional<T>&& value, std::exception_ptr error) mutable {
+          if (error) std::terminate();
+          done(std::move(*value));
+        });
     resume(driver.handle);
   }
 
   // Runs `task` on a worker thread and waits for its result. Must not be called from a worker
   // thread of this runtime.
   template <class F>
-    requires std::is_invocable_v<F>
+  requires std::is_invocable_v<F>
   auto block_on(F task) -> std::invoke_result_t<F> {
     using R = std::invoke_result_t<F>;
     auto work = std::make_shared<std::packaged_task<R()>>(std::move(task));
@@ -60,14 +60,14 @@ class Runtime {
   T block_on(Task<T> task) {
     std::promise<T> promise;
     std::future<T> result = promise.get_future();
-    auto driver = detail::drive(std::move(task), [&promise](std::optional<T>&& value,
-                                                             std::exception_ptr error) {
-      if (error) {
-        promise.set_exception(error);
-      } else {
-        promise.set_value(std::move(*value));
-      }
-    });
+    auto driver = detail::drive(std::move(task),
+                                [&promise](std::optional<T>&& value, std::exception_ptr error) {
+                                  if (error) {
+                                    promise.set_exception(error);
+                                  } else {
+                                    promise.set_value(std::move(*value));
+                                  }
+                                });
     resume(driver.handle);
     return result.get();
   }
