@@ -37,6 +37,7 @@ struct Waiter {
   bool writes = false;         // it waits, too, for the pool's writer to finish
   bool learns = false;         // its text is new to the pool: its connection tells if it writes
   std::uint64_t arrival = 0;   // its place in the one first-come-first-served order
+  std::uint64_t lent = 0;      // a reader's place among the readers lent
   Clock::time_point deadline;  // when it stops waiting for a connection
 };
 
@@ -74,11 +75,11 @@ constexpr std::size_t kKnownTextsLimit = 512;
 //
 // Writers: at most one request that writes holds a connection at a time (`writing`). Readers and
 // writers wait in queues of their own, each in arrival order; a connection that comes back goes
-// to whichever of the two at the front arrived first, the writer only when none is writing. So
-// every request keeps its place among those it waits with, a reader never waits for the writer
-// and waiting writers hold no connection that a reader could use. What holds between calls:
-// when a connection could be had (an idle one, or a free slot), no reader is waiting and no
-// writer could go.
+// to whichever of the two at the front arrived first, the writer only when none is writing and
+// the readers lent beside the last one have finished. So every request keeps its place among
+// those it waits with, a reader never waits for a writer, and waiting writers hold no connection
+// that a reader could use. What holds between calls: when a connection could be had (an idle
+// one, or a free slot), no reader is waiting and no writer could go.
 struct PoolState {
   explicit PoolState(PoolOptions pool_options) : options(std::move(pool_options)) {
     upkeep = std::thread([this] { run_upkeep(); });
@@ -129,83 +130,135 @@ struct PoolState {
 
   bool no_waiters_locked() const { return readers.empty() && writers.empty(); }
 
-  // The next waiter to be lent a connection, taken out of its queue, or nothing.
-  std::optional<Waiter> next_waiter_locked() {
-    const bool writer_may_go = !writing && !writers.empty();
-    std::deque<Waiter>* from = nullptr;
+  // The queue whose first waiter goes next, if one may go: the one that arrived first of the
+  // two at the fronts, a writer only while none writes and no text that arrived before it is
+  // still being looked at (it may turn out to be a writer that comes first).
+  std::deque<Waiter>* next_queue_locked() {
+    const bool writer_may_go =
+        !writers.empty() && !writing &&
+        std::all_of(learning.begin(), learning.end(),
+                    [&](std::uint64_t arrival) { return arrival > writers.front().arrival; }) &&
+        std::all_of(reading.begin(), reading.end(),
+                    [&](std::uint64_t lent) { return lent >= readers_before_next_writer; });
     if (writer_may_go && (readers.empty() || writers.front().arrival < readers.front().arrival)) {
-      from = &writers;
-    } else if (!readers.empty()) {
-      from = &readers;
+      return &writers;
     }
-    if (!from) return std::nullopt;
-    std::optional<Waiter> next(std::move(from->front()));
-    from->pop_front();
-    if (next->writes) writing = true;
-    return next;
+    if (!readers.empty()) return &readers;
+    return nullptr;
+  }
+
+  // A waiter on its way to a connection: an idle one, or (when null) one it opens in its slot.
+  struct Start {
+    std::unique_ptr<Connection> connection;
+    Waiter waiter;
+  };
+
+  // Takes out, in order, every waiter that may go now and can have a connection (an idle one,
+  // or a free slot). Called after every change, so that no waiter that may go is left waiting
+  // beside a connection it could have.
+  std::vector<Start> dispatch_locked(Clock::time_point now) {
+    std::vector<Start> starts;
+    while (std::deque<Waiter>* from = next_queue_locked()) {
+      std::unique_ptr<Connection> connection;
+      // Idle ones past their lifetime are closed rather than lent.
+      while (!connection && !idle.empty()) {
+        connection = std::move(idle.front().connection);
+        idle.pop_front();
+        if (expired(*connection, now)) retire_locked(std::move(connection));
+      }
+      if (!connection) {
+        if (open_count >= options.max_connections) break;
+        ++open_count;
+      }
+      Waiter waiter = std::move(from->front());
+      from->pop_front();
+      if (waiter.writes) {
+        writing = true;
+      } else {
+        waiter.lent = lent_readers++;
+        reading.push_back(waiter.lent);
+      }
+      if (waiter.learns) learning.push_back(waiter.arrival);
+      starts.push_back({std::move(connection), std::move(waiter)});
+    }
+    return starts;
+  }
+
+  void start(std::vector<Start> starts) {
+    for (Start& start : starts) {
+      if (start.connection) {
+        lend(std::move(start.connection), std::move(start.waiter));
+      } else {
+        open_for(std::move(start.waiter));
+      }
+    }
   }
 
   void submit(Waiter waiter) {
-    std::unique_ptr<Connection> connection;
+    std::vector<Start> starts;
     {
       std::lock_guard lock(mutex);
       const auto now = Clock::now();
       classify_locked(waiter);
       waiter.arrival = arrivals++;
       waiter.deadline = now + options.acquire_timeout;
-      // Those waiting already go first; a writer also waits while another writes.
-      const bool may_go = waiter.writes ? !writing && writers.empty() : readers.empty();
-      bool slot = false;
-      if (may_go) {
-        // Idle ones past their lifetime are closed rather than lent.
-        while (!connection && !idle.empty()) {
-          connection = std::move(idle.front().connection);
-          idle.pop_front();
-          if (expired(*connection, now)) retire_locked(std::move(connection));
-        }
-        if (!connection && open_count < options.max_connections) {
-          ++open_count;
-          slot = true;
-        }
-      }
-      if (!connection && !slot) {
-        // The first waiter's deadline is the earliest: the upkeep keeps the clock.
-        const bool first = no_waiters_locked();
-        (waiter.writes ? writers : readers).push_back(std::move(waiter));
-        if (first) upkeep_wake.notify_one();
-        return;
-      }
-      if (waiter.writes) writing = true;
+      const bool none_waited = no_waiters_locked();
+      (waiter.writes ? writers : readers).push_back(std::move(waiter));
+      starts = dispatch_locked(now);
+      // The first waiter's deadline is the earliest: the upkeep keeps the clock.
+      if (none_waited && !no_waiters_locked()) upkeep_wake.notify_one();
     }
-    if (connection) {
-      lend(std::move(connection), std::move(waiter));
-    } else {
-      open_for(std::move(waiter));
-    }
+    start(std::move(starts));
   }
 
   // The job that runs the waiter's request on the connection it is given and then gives it back.
-  // A text the pool did not know is prepared first: one that writes goes back to wait as a
-  // writer, unrun, and the connection to the next waiter.
+  // A text the pool did not know is prepared first: one that writes goes back, unrun, to wait as
+  // a writer in its place of arrival.
   Connection::Job job_for(Waiter waiter) {
     return [this, waiter = std::move(waiter)](Connection& connection) {
       std::unique_ptr<Connection> lent(&connection);
-      std::optional<bool> learnt;
       tl::expected<ResultSet, std::string> outcome;
       if (waiter.learns) {
-        // A text that cannot be prepared fails here, with the reason its run would give.
         auto writes = connection.writes(text_of(*waiter.request));
-        if (writes) learnt = *writes;
-        if (learnt == true) {
-          release(std::move(lent), waiter, learnt, /*again=*/true);
-          return;
-        }
+        if (!learnt(waiter, writes, lent)) return;
+        // A text that cannot be prepared fails here, with the reason its run would give.
         if (!writes) outcome = failure(std::move(writes));
       }
       if (outcome) outcome = connection.run(*waiter.request);
-      release(std::move(lent), waiter, learnt, /*again=*/false);
+      release(std::move(lent), waiter);
       waiter.done(std::move(outcome));
     };
+  }
+
+  // What the connection found of a new text: it is known from now on. A text that writes waits
+  // again, as a writer, and `lent` goes back (false is returned); one that reads (or cannot be
+  // prepared) goes on, and writers that waited for the answer may go.
+  bool learnt(const Waiter& waiter, const tl::expected<bool, std::string>& writes,
+              std::unique_ptr<Connection>& lent) {
+    std::vector<Start> starts;
+    const bool writer = writes && *writes;
+    {
+      std::lock_guard lock(mutex);
+      const auto now = Clock::now();
+      learning.erase(std::find(learning.begin(), learning.end(), waiter.arrival));
+      if (writer) reading.erase(std::find(reading.begin(), reading.end(), waiter.lent));
+      if (writes) learn_locked(text_of(*waiter.request), *writes);
+      if (writer) {
+        // Its deadline stays: the upkeep must keep it if nobody else waits.
+        if (no_waiters_locked()) upkeep_wake.notify_one();
+        Waiter again = waiter;
+        again.writes = true;
+        again.learns = false;
+        const auto place = std::find_if(writers.begin(), writers.end(), [&](const Waiter& other) {
+          return other.arrival > again.arrival;
+        });
+        writers.insert(place, std::move(again));
+        give_back_locked(std::move(lent), now);
+      }
+      starts = dispatch_locked(now);
+    }
+    start(std::move(starts));
+    return !writer;
   }
 
   // Opens a connection in a slot the waiter holds; its worker runs the request first.
@@ -230,50 +283,41 @@ struct PoolState {
     Connection::start(options, std::move(job)).release();
   }
 
-  // Called on the connection's worker when `finished` is done with it; `learnt` is whether its
-  // text writes, when the pool did not know yet. With `again`, `finished` has not run: it waits
-  // once more, as a writer, in its place of arrival.
-  void release(std::unique_ptr<Connection> connection, const Waiter& finished,
-               std::optional<bool> learnt, bool again) {
-    const auto now = Clock::now();
-    std::optional<Waiter> next;
-    bool reuse = false;
+  // Called on the connection's worker when `finished` is done with it.
+  void release(std::unique_ptr<Connection> connection, const Waiter& finished) {
+    std::vector<Start> starts;
     {
       std::lock_guard lock(mutex);
-      if (finished.writes) writing = false;
-      if (learnt) learn_locked(text_of(*finished.request), *learnt);
-      if (again) {
-        Waiter writer = finished;
-        writer.writes = true;
-        writer.learns = false;
-        const auto place = std::find_if(writers.begin(), writers.end(), [&](const Waiter& other) {
-          return other.arrival > writer.arrival;
-        });
-        writers.insert(place, std::move(writer));
+      const auto now = Clock::now();
+      if (finished.writes) {
+        writing = false;
+        readers_before_next_writer = lent_readers;
+      } else {
+        reading.erase(std::find(reading.begin(), reading.end(), finished.lent));
       }
-      const bool usable = !expired(*connection, now) && connection->alive();
-      next = next_waiter_locked();
-      reuse = next && usable;
-      if (!usable) {
-        // Its slot goes on to the next waiter, if any, which opens a connection of its own.
-        if (next) ++open_count;
-        retire_locked(std::move(connection));
-      } else if (!next) {
-        // Most recently returned first, so that under light load the others reach the idle
-        // time-out.
+      const Connection* returned = give_back_locked(std::move(connection), now);
+      starts = dispatch_locked(now);
+      if (returned && !idle.empty() && idle.front().connection.get() == returned) {
         const auto due =
-            std::min(now + options.idle_timeout, connection->opened_at() + options.max_lifetime);
-        idle.push_front({std::move(connection), now});
+            std::min(now + options.idle_timeout, returned->opened_at() + options.max_lifetime);
         // Wake the upkeep only when this connection falls due before its next round.
         if (due < upkeep_due) upkeep_wake.notify_one();
       }
     }
-    if (!next) return;
-    if (reuse) {
-      lend(std::move(connection), std::move(*next));
-    } else {
-      open_for(std::move(*next));
+    start(std::move(starts));
+  }
+
+  // A connection back from a request: idle, most recently returned first (so that under light
+  // load the others reach the idle time-out), unless it is past its lifetime or its worker has
+  // stopped; then it is closed and its slot freed. Returns it when it went idle.
+  const Connection* give_back_locked(std::unique_ptr<Connection> connection,
+                                     Clock::time_point now) {
+    if (expired(*connection, now) || !connection->alive()) {
+      retire_locked(std::move(connection));
+      return nullptr;
     }
+    idle.push_front({std::move(connection), now});
+    return idle.front().connection.get();
   }
 
   // Hands a connection to the upkeep to close (never on its own worker) and frees its slot.
@@ -308,9 +352,7 @@ struct PoolState {
         if (now >= idle_end || now >= life_end) {
           closing.push_back(std::move(it->connection));
           it = idle.erase(it);
-          // Its slot stays free: a reader never waits beside an idle connection, and a writer
-          // that waits beside one is lent the writer's connection when it comes back.
-          --open_count;
+          --open_count;  // its slot is free; a waiter that could take it has been dispatched
         } else {
           next = std::min(next.value_or(Clock::time_point::max()), std::min(idle_end, life_end));
           ++it;
@@ -320,7 +362,10 @@ struct PoolState {
       take_timed_out(readers, now, timed_out);
       take_timed_out(writers, now, timed_out);
       if (!closing.empty() || !timed_out.empty()) {
+        // A waiter gone from a front may have kept one behind it waiting.
+        std::vector<Start> starts = dispatch_locked(now);
         lock.unlock();
+        start(std::move(starts));
         closing.clear();
         for (Waiter& waiter : timed_out) waiter.done(tl::unexpected(std::string(kTimedOut)));
         timed_out.clear();
@@ -348,7 +393,14 @@ struct PoolState {
   // First come, first served within each, so the earliest deadline is first.
   std::deque<Waiter> readers;
   std::deque<Waiter> writers;
-  bool writing = false;        // a request that writes holds a connection
+  bool writing = false;                 // a request that writes holds a connection
+  std::vector<std::uint64_t> learning;  // arrivals of lent requests whose text is being looked at
+  std::vector<std::uint64_t> reading;   // lent readers, by their place among lent readers
+  std::uint64_t lent_readers = 0;       // readers lent so far: the next one's place
+  // Readers lent while the last writer ran (or before) finish before the next writer starts:
+  // one that met that writer's commit in SQLite's busy handler gets its turn, rather than
+  // meeting the next commit, and the next, in a stream of writes.
+  std::uint64_t readers_before_next_writer = 0;
   std::uint64_t arrivals = 0;  // requests submitted so far: the next one's place
   std::unordered_map<std::string, bool, TextHash, std::equal_to<>>
       known_texts;                                    // statement text -> whether it writes
