@@ -1,5 +1,6 @@
 // Drives the built quillnest-ipc program over pipes, as the browser end-to-end tests do.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/commands_fixture.h"
@@ -184,6 +186,86 @@ TEST(IpcHarness, CallsRunConcurrentlyAndPendingOnesAreAwaitedAtEndOfInput) {
   sqlite3_close(blocker);
   EXPECT_EQ(harness.read_line(), R"({"id":"slow","ok":null})");
   EXPECT_EQ(harness.read_line(), "");
+  EXPECT_EQ(harness.wait(), 0);
+}
+
+std::string snippet_line(std::size_t id, const char* folder, std::size_t at) {
+  return fmt::format(
+      R"({{"id":{},"cmd":"upsert_snippet","args":{{"snippet":{{"id":"s{}","content":"note {}",)"
+      R"("tags":"work,t{}","folder_id":{},"is_pinned":false,"is_favorite":false,"is_todo":false,)"
+      R"("is_done":false,"is_archived":false,"archived_at":null,"deleted_at":null,)"
+      R"("created_at":{},"updated_at":{}}}}}}})",
+      at, id, id, id % 7, folder, at, at);
+}
+
+// Sends `lines` at once (from a thread of its own, so that neither pipe fills while the other
+// waits) and gives every answer that is not ok, with how many there were.
+std::map<std::string, int> failures_of_burst(Harness& harness,
+                                             const std::vector<std::string>& lines) {
+  std::thread sender([&] {
+    for (const auto& line : lines) harness.send(line);
+  });
+  std::map<std::string, int> failures;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = harness.read_line();
+    if (line.empty()) {
+      ++failures["(no answer)"];
+      break;
+    }
+    const auto answer = json(line);
+    const auto& object = std::get<records::JsonObject>(answer.value);
+    if (auto error = object.find("err"); error != object.end()) {
+      ++failures[std::get<std::string>(error->second.value)];
+    }
+  }
+  sender.join();
+  return failures;
+}
+
+// Thousands of our own calls at once, as the page sends them: none waits behind another of ours
+// long enough to fail.
+TEST(IpcHarness, BurstsOfThousandsOfWritesAllSucceed) {
+  TempDir dir;
+  Harness harness(dir.path(), dir.path() / "data");
+  harness.send(
+      R"({"id":0,"cmd":"upsert_folder","args":{"folder":{"id":"f1","name":"Work","created_at":1}}})");
+  ASSERT_EQ(harness.read_line(), R"({"id":0,"ok":null})");
+
+  // Notes saved into the folder, some deleted again, with listings among them.
+  std::vector<std::string> mixed;
+  const char* const lists[] = {"list_snippets", "list_tags", "list_folders"};
+  for (std::size_t i = 1; i <= 3000; ++i) {
+    if (i % 6 < 4) {
+      mixed.push_back(snippet_line(i, R"("f1")", i));
+    } else if (i % 6 == 4) {
+      mixed.push_back(fmt::format(R"({{"id":{},"cmd":"{}"}})", i, lists[i / 6 % 3]));
+    } else {
+      mixed.push_back(
+          fmt::format(R"({{"id":{},"cmd":"delete_snippet","args":{{"id":"s{}"}}}})", i, i - 2));
+    }
+  }
+  EXPECT_EQ(failures_of_burst(harness, mixed), (std::map<std::string, int>{}));
+
+  // A folder deleted: every note that may be in it saved out of it first, all at once (the calls
+  // above raced each other, so some deletes came before their notes), then the folder.
+  std::vector<std::string> moved;
+  for (std::size_t i = 1; i <= 3000; ++i) {
+    if (i % 6 < 4) moved.push_back(snippet_line(i, "null", 4000 + i));
+  }
+  EXPECT_EQ(failures_of_burst(harness, moved), (std::map<std::string, int>{}));
+  harness.send(R"({"id":1,"cmd":"delete_folder","args":{"id":"f1"}})");
+  EXPECT_EQ(harness.read_line(), R"({"id":1,"ok":null})");
+
+  // Purged: every note deleted at once.
+  std::vector<std::string> purge;
+  for (std::size_t i = 1; i <= 3000; ++i) {
+    purge.push_back(
+        fmt::format(R"({{"id":{},"cmd":"delete_snippet","args":{{"id":"s{}"}}}})", i, i));
+  }
+  EXPECT_EQ(failures_of_burst(harness, purge), (std::map<std::string, int>{}));
+  harness.send(R"({"id":2,"cmd":"list_snippets"})");
+  EXPECT_EQ(harness.read_line(), R"({"id":2,"ok":[]})");
+  harness.close_input();
   EXPECT_EQ(harness.wait(), 0);
 }
 
