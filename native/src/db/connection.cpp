@@ -94,7 +94,7 @@ struct Connection::Handle {
     // none for a sort that fits.
     auto prepared = prepare("PRAGMA foreign_keys = ON; PRAGMA threads = 4");
     tl::expected<void, std::string> enabled =
-        prepared ? run_prepared(*prepared, {}, {}) : tl::unexpected(prepared.error());
+        prepared ? run_prepared(*prepared, {}, {}) : failure(std::move(prepared));
     if (!enabled) {
       prepared = PreparedText{};
       close();
@@ -197,18 +197,18 @@ struct Connection::Handle {
   tl::expected<PreparedText*, std::string> prepared_for(std::string_view sql) {
     if (PreparedText* prepared = cache.find(sql)) return prepared;
     auto made = prepare(sql);
-    if (!made) return tl::unexpected(std::move(made.error()));
+    if (!made) return failure(std::move(made));
     return cache.insert(sql, std::move(*made));
   }
 
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
                                            bool collect_rows, const RowVisitor* visit) {
     auto prepared = prepared_for(sql);
-    if (!prepared) return tl::unexpected(std::move(prepared.error()));
+    if (!prepared) return failure(std::move(prepared));
     ResultSet result;
     if (auto ran = run_prepared(**prepared, binds, {collect_rows ? &result : nullptr, visit});
         !ran) {
-      return tl::unexpected(std::move(ran.error()));
+      return failure(std::move(ran));
     }
     return result;
   }
@@ -239,18 +239,18 @@ struct Connection::Handle {
     if (batch.empty()) return {};
     // The write lock is taken at once, under the busy time-out, rather than at the first row.
     if (auto began = run("BEGIN IMMEDIATE", {}, false, nullptr); !began) {
-      return tl::unexpected(std::move(began.error()));
+      return failure(std::move(began));
     }
     tl::expected<void, std::string> outcome;
     // Prepared after BEGIN: no other text enters the cache while the pointer is in use.
     auto prepared = prepared_for(sql);
-    if (!prepared) outcome = tl::unexpected(std::move(prepared.error()));
+    if (!prepared) outcome = failure(std::move(prepared));
     for (std::size_t i = 0; outcome && i < batch.size(); ++i) {
       outcome = run_prepared(**prepared, batch[i], {});
     }
     if (outcome) {
       if (auto committed = run("COMMIT", {}, false, nullptr); !committed) {
-        outcome = tl::unexpected(std::move(committed.error()));
+        outcome = failure(std::move(committed));
       }
     }
     // Some failures (a full disk, an I/O error) end the transaction by themselves.
