@@ -102,8 +102,10 @@ using RequestDone = std::function<void(tl::expected<ResultSet, std::string>)>;
 // to the acquire time-out. A request that writes also waits, in the same order and under the
 // same time-out, until no other request of the pool is writing: the pool's writers take the
 // database's write lock one at a time instead of meeting each other in SQLite's busy handler,
-// while reads go on beside them. Whether a statement text writes is learnt from SQLite the
-// first time it runs (until then it counts as a writer); batches write, read jobs read.
+// while reads go on beside them (and the readers that met one writer's commit go before the
+// next writer). Whether a statement text writes is learnt from SQLite (sqlite3_stmt_readonly)
+// when its first request is lent: one that writes goes back to wait as a writer, in its place.
+// Batches write; read jobs read. Another process's lock is met with the busy time-out alone.
 // Errors are "error returned from database: (code: N) message", "pool timed out while waiting
 // for an open connection", or the layer's own description.
 class DatabasePool {
