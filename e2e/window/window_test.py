@@ -884,10 +884,11 @@ class WindowLayoutTest(unittest.TestCase):
         self.assertGreaterEqual(clicked, 7)  # the three folders and tags
 
     def open_menu(self, card, area):
-        """Opens the card's menu with a real click. Gives the list's offset and the card's place
-        before and after, the menu's items and the More button, each as a box in the page."""
+        """Opens the card's menu with a real click. Gives the list's offset and height and the
+        card's place, before and after, the menu's items and the More button, each as a box in
+        the page."""
         button = f"{card}.querySelector('button[aria-expanded]')"
-        place = lambda: (self.driver.eval(f"return {area}.scrollTop;"), self.rect(card))
+        place = lambda: (self.driver.eval(f"return [{area}.scrollTop, {area}.scrollHeight];"), self.rect(card))
         before = place()
         target = self.rect(button)
         self.click((target[0] + target[2]) / 2, (target[1] + target[3]) / 2,
@@ -900,7 +901,7 @@ class WindowLayoutTest(unittest.TestCase):
 
     def assert_menu_inside(self, opened, area, count, upward):
         before, after, items, button = opened
-        self.assertEqual(after, before, "the list did not move")
+        self.assertEqual(after, before, "the list neither moved nor grew")
         self.assertEqual(len(items), count)
         seen = self.rect(area)
         for item in items:
