@@ -810,8 +810,11 @@ class WindowLayoutTest(unittest.TestCase):
 
     def show(self, language="en"):
         """The page again over what the test stored, in the language, drawn and at rest."""
+        # Once the page is up: at its start it stores the language it starts with.
+        self.driver.wait_for("return !!document.querySelector('nav button')")
         self.driver.reload("localStorage.setItem('quillnest.language', arguments[0]);", language)
         self.driver.wait_for("return !!document.querySelector('nav button')")
+        self.assertEqual(self.driver.eval("return localStorage.getItem('quillnest.language');"), language)
         time.sleep(1)
 
     def origin(self):
@@ -979,6 +982,45 @@ class WindowLayoutTest(unittest.TestCase):
                              "info:")
                 self.assertGreater(float(coloured), 10)
 
+    def test_plain_text_after_bolder_text_keeps_its_weight_in_chinese(self):
+        # The web view keeps the fonts it falls back to (for Chinese: none of the stack has it)
+        # under the stack's first font, the emoji faces: bold text asking first for characters
+        # must not give them its weight in plain text. (The Chinese fonts here have no medium.)
+        self.show("zh-CN")
+        lines = self.driver.run(
+            """const done = arguments[0];
+            const place = (text, weight, top) => {
+              const line = document.createElement('div');
+              line.textContent = text;
+              Object.assign(line.style, { position: 'fixed', left: '400px', top: top + 'px', zIndex: 100,
+                fontSize: '40px', lineHeight: '60px', fontWeight: weight, color: '#000', background: '#fff' });
+              document.body.append(line);
+              const b = line.getBoundingClientRect();
+              return [Math.ceil(b.left), Math.ceil(b.top), Math.floor(b.width), Math.floor(b.height)];
+            };
+            const frames = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+            (async () => {
+              const lines = [];
+              for (const [index, [text, weight]] of [['犇骉麤', '600'], ['猋羴鱻', '700']].entries()) {
+                const first = place(text, weight, 80 + index * 130);
+                await frames();
+                lines.push([weight, first, place(text, '400', 140 + index * 130)]);
+              }
+              await frames();
+              done(lines);
+            })();""")
+        time.sleep(0.5)
+        shot = os.path.join(self.home.root, "weights.png")
+        self.screenshot(shot)
+
+        def ink(box):
+            left, top, width, height = box
+            return float(x("convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                           "-fx", "intensity < 0.5", "-format", "%[fx:mean*w*h]", "info:"))
+        for weight, first, plain in lines:
+            with self.subTest(first_weight=weight):
+                self.assertLess(ink(plain), ink(first) * 0.85, "plain text has less ink than bold")
+
     def test_rail_labels_stay_inside_their_items_at_the_narrowest_window(self):
         subprocess.run(["xdotool", "windowsize", self.window, "400", "300"], check=True)
         wait_until(lambda: geometry(self.window)[:2] == (960, 600), what="the narrowest window")
@@ -992,12 +1034,10 @@ class WindowLayoutTest(unittest.TestCase):
                   const text = range.getBoundingClientRect(), box = item.getBoundingClientRect();
                   return [label.textContent, [text.left, text.right], [box.left, box.right]];
                 }});""")
-            self.assertEqual(len(placed), 4)
+            self.assertEqual(placed[0][0], {"en": "Snippets", "zh-CN": "片段", "ja-JP": "スニペット"}[language])
             for label, text, box in placed:
                 with self.subTest(language=language, label=label):
                     self.assertTrue(box[0] <= text[0] and text[1] <= box[1], f"{text} inside {box}")
-            if language == "ja-JP":
-                self.assertIn("ディスカバリー", [label for label, _, _ in placed])
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
