@@ -52,8 +52,8 @@ tl::expected<void, std::string> PosixFileSystem::create_directory_all(
   return os_error(code);
 }
 
-tl::expected<void, std::string> PosixFileSystem::write_file_whole(
-    const std::filesystem::path& path, std::string_view bytes) const {
+tl::expected<void, std::string> PosixFileSystem::write_file_whole(const std::filesystem::path& path,
+                                                                  std::string_view bytes) const {
   // A name of its own per write, so two writes of one path in the same instant cannot
   // interleave their bytes in one hidden file.
   static std::atomic<unsigned> next_id{0};
