@@ -288,15 +288,17 @@ TEST_F(PoolTest, WaitingRequestsAreServedInArrivalOrder) {
   ASSERT_TRUE(pool.execute("CREATE TABLE arrivals (name TEXT)").wait());
   // Queued from this one thread, so the order of arrival is the order of the calls; the first
   // takes the only connection and waits there for the lock, the others wait for the connection.
-  const std::vector<Binds> binds{
-      {std::string("first")}, {std::string("a")}, {std::string("b")}, {std::string("c")}};
-  std::vector<std::promise<bool>> done(binds.size());
+  std::vector<Request> inserts;
+  for (const char* name : {"first", "a", "b", "c"}) {
+    inserts.push_back(request::Execute{"INSERT INTO arrivals VALUES (?1)", {std::string(name)}});
+  }
+  std::vector<std::promise<bool>> done(inserts.size());
   std::vector<std::future<bool>> requests;
   {
     ExclusiveLockHolder lock(dir_.path() / "test.db");
-    for (std::size_t i = 0; i < binds.size(); ++i) {
+    for (std::size_t i = 0; i < inserts.size(); ++i) {
       requests.push_back(done[i].get_future());
-      pool.submit("INSERT INTO arrivals VALUES (?1)", binds[i], false,
+      pool.submit(inserts[i],
                   [&finished = done[i]](auto outcome) { finished.set_value(outcome.has_value()); });
     }
   }

@@ -10,6 +10,7 @@
 #include "commands/answers.h"
 #include "db/row_mapping.h"
 #include "platform/large_buffer.h"
+#include "records/failure.h"
 #include "records/serialize.h"
 
 namespace quillnest::commands {
@@ -37,7 +38,7 @@ using AppendSnippet = void (*)(std::string&, const records::SnippetView&);
 tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const db::StepRow& row,
                                                            AppendSnippet append) {
   auto s = db::map_snippet_view(row);
-  if (!s) return tl::unexpected(std::move(s.error()));
+  if (!s) return quillnest::failure(std::move(s));
   if (out.back() != '[') out.push_back(',');
   append(out, *s);
   return s->updated_at;
@@ -77,30 +78,21 @@ std::string order_text(const std::vector<std::uint32_t>& order) {
 // The number of rows, and the size of the database file: every text of every row is stored in
 // it byte for byte, so it bounds their sum from above without reading a row (a sum over the
 // rows would read the whole table once more before the listing reads it). Its own statement,
-// so the table may change before the listing runs: it is only an estimate.
+// so a write may come between it and the listing: it is only an estimate.
 constexpr std::string_view kSizeSql = R"(
 SELECT (SELECT count(*) FROM snippets) AS row_count, page_count * page_size AS text_bytes
 FROM pragma_page_count(), pragma_page_size())";
 
 // Room for the whole listing, so the text is allocated once: growing it copies everything
 // written so far and, for a moment, holds it twice. Room that goes unused is never touched and
-// costs no memory; an eighth more than the texts covers ordinary escapes. Without an estimate
-// the listing simply grows as it goes.
-runtime::Task<std::size_t> estimated_size(const db::DatabasePool& pool) {
+// costs no memory; an eighth more than the texts covers ordinary escapes.
+std::size_t estimated_size(std::int64_t rows, std::int64_t text_bytes) {
   std::size_t size = 2;
-  const db::RowVisitor count = [&size](const db::StepRow& row) {
-    const auto rows = row.integer("row_count");
-    const auto bytes = row.integer("text_bytes");
-    if (rows && bytes && *rows > 0 && *bytes >= 0) {
-      const auto text = static_cast<std::size_t>(*bytes);
-      size +=
-          static_cast<std::size_t>(*rows) * (records::kSnippetJsonOverhead + 1) + text + text / 8;
-    }
-    return tl::expected<void, std::string>();
-  };
-  auto ignored = co_await pool.for_each_row(kSizeSql, count);
-  (void)ignored;
-  co_return size;
+  if (rows > 0 && text_bytes >= 0) {
+    const auto text = static_cast<std::size_t>(text_bytes);
+    size += static_cast<std::size_t>(rows) * (records::kSnippetJsonOverhead + 1) + text + text / 8;
+  }
+  return size;
 }
 
 }  // namespace
@@ -113,15 +105,26 @@ runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink
 
 runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::string_view sql) {
   std::string out;
-  out.reserve(co_await estimated_size(pool));
-  platform::advise_large_buffer(out.data(), out.capacity());
-  out.push_back('[');
   db::ColumnPlan plan;
+  const db::RowVisitor size = [&out](const db::StepRow& row) -> tl::expected<void, std::string> {
+    const auto rows = row.integer("row_count");
+    const auto bytes = row.integer("text_bytes");
+    if (rows && bytes) out.reserve(estimated_size(*rows, *bytes));
+    return {};
+  };
   const db::RowVisitor write = [&out, &plan](const db::StepRow& row) {
     return append_snippet_row(out, row.planned(plan), records::append_snippet_json)
         .map([](std::int64_t) {});
   };
-  auto written = co_await pool.for_each_row(sql, write);
+  // The estimate and the listing are one request: they wait for one connection, and a lock that
+  // keeps the estimate out fails the listing at once rather than after a second wait.
+  const db::ReadJob list = [&](db::ReadSession& session) -> tl::expected<void, std::string> {
+    if (auto sized = session.for_each_row(kSizeSql, size); !sized) return sized;
+    platform::advise_large_buffer(out.data(), out.capacity());
+    out.push_back('[');
+    return session.for_each_row(sql, write);
+  };
+  auto written = co_await pool.read_together(list);
   if (!written) co_return failure(std::move(written));
   out.push_back(']');
   co_return out;
@@ -142,7 +145,7 @@ runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
   db::ColumnPlan plan;
   const db::RowVisitor write = [&](const db::StepRow& row) -> tl::expected<void, std::string> {
     auto appended = append_snippet_row(out, row.planned(plan), records::append_snippet_fields);
-    if (!appended) return tl::unexpected(std::move(appended.error()));
+    if (!appended) return quillnest::failure(std::move(appended));
     updated.push_back(*appended);
     if (out.size() >= run_size) {
       out.push_back(']');

@@ -31,10 +31,11 @@ namespace quillnest::commands {
 runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts);
 
 // The JSON result form of every snippet `sql` selects, in its order, written straight from the
-// stepping rows into one text: no rows or records are held in between. The columns are found by
-// name (on the first row) and decoded as db::map_snippet_row does; the first row that cannot be
-// read fails the whole list with the reading failure's text, and nothing of the list is
-// returned. `sql` must outlive the task.
+// stepping rows into one text, sized by an estimate read in the same request (one wait for one
+// connection): no rows or records are held in between. The columns are found by name (on the
+// first row) and decoded as db::map_snippet_row does; the first row that cannot be read fails
+// the whole list with the reading failure's text, and nothing of the list is returned. `sql`
+// must outlive the task.
 runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::string_view sql);
 
 // The listing in runs of `parts` (not empty), as above, from the rows `sql` selects newest
