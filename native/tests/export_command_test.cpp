@@ -79,15 +79,15 @@ class ExportCommand : public ::testing::Test {
     };
     ASSERT_TRUE(
         pool_
-            ->execute(
-                "INSERT INTO snippets (id, content, tags, folder_id, is_pinned, is_favorite, "
-                "is_todo, is_done, is_archived, archived_at, deleted_at, created_at, updated_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-                {"s" + std::to_string(next++), row.content, row.tags, opt_text(row.folder_id),
-                 flag(row.pinned), flag(row.favorite), flag(row.todo), flag(row.done),
-                 flag(row.archived),
-                 opt_int(row.archived ? row.updated_at : std::optional<std::int64_t>{}),
-                 opt_int(row.deleted_at), row.created_at, row.updated_at})
+            ->execute("INSERT INTO snippets (id, content, tags, folder_id, is_pinned, is_favorite, "
+                      "is_todo, "
+                      "is_done, is_archived, archived_at, deleted_at, created_at, updated_at) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+                      {"s" + std::to_string(next++), row.content, row.tags, opt_text(row.folder_id),
+                       flag(row.pinned), flag(row.favorite), flag(row.todo), flag(row.done),
+                       flag(row.archived),
+                       opt_int(row.archived ? row.updated_at : std::optional<std::int64_t>{}),
+                       opt_int(row.deleted_at), row.created_at, row.updated_at})
             .wait());
   }
 

@@ -248,8 +248,7 @@ std::unique_ptr<Connection> Connection::start(const PoolOptions& options, Job fi
   // The worker waits for this lock before it runs anything, so its first job (which may hand the
   // connection to the upkeep to be closed) never finds worker_ still being assigned.
   std::lock_guard lock(connection->mutex_);
-  connection->worker_ =
-      std::thread([self = connection.get(), options] { self->serve(options); });
+  connection->worker_ = std::thread([self = connection.get(), options] { self->serve(options); });
   return connection;
 }
 

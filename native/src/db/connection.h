@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "db/pool.h"
 #include "db/result_set.h"

@@ -205,8 +205,8 @@ struct PoolState {
         lock.lock();
         continue;
       }
-      if (!waiters.empty()) next = std::min(next.value_or(Clock::time_point::max()),
-                                            waiters.front().deadline);
+      if (!waiters.empty())
+        next = std::min(next.value_or(Clock::time_point::max()), waiters.front().deadline);
       upkeep_due = next.value_or(Clock::time_point::max());
       if (next) {
         upkeep_wake.wait_until(lock, *next);
