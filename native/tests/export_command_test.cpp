@@ -297,6 +297,28 @@ TEST_F(ExportCommand, UnusableDownloadsFailsWithTheSystemTextAndWritesNothingEls
   EXPECT_EQ(files_below(root_ / "Downloads").size(), 0u);  // no temporary left behind
 }
 
+TEST_F(ExportCommand, ADownloadsLinkThatLeadsNowhereSaysSoAndMakesNothing) {
+  const fs::path gone = root_ / "unmounted" / "Downloads";
+  fs::create_directory_symlink(gone, root_ / "link");
+  fs::create_directory_symlink("loop", root_ / "loop");
+  const std::string dangling = (root_ / "link").string() + " is a symbolic link to " +
+                               gone.string() + ", which does not exist";
+  const std::vector<std::pair<fs::path, std::string>> cases{
+      {root_ / "link", dangling},
+      {root_.string() + "/link/", dangling},
+      {root_ / "link" / "Downloads", dangling},  // a parent that leads nowhere
+      {root_ / "loop", "Too many levels of symbolic links (os error 40)"},
+  };
+  for (const auto& [downloads, text] : cases) {
+    app_.fixed_paths().downloads = downloads;
+    auto result = run();
+    ASSERT_FALSE(result.has_value()) << downloads;
+    EXPECT_EQ(result.error(), text) << downloads;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "unmounted"));
+  EXPECT_FALSE(fs::exists(root_ / "data" / "com.quillnest.app" / "exports"));
+}
+
 TEST_F(ExportCommand, AFailingFileOperationIsTheAnswerAndNothingIsWritten) {
   app_.failing_files().directory_error = "Permission denied (os error 13)";
   EXPECT_EQ(run().error(), "Permission denied (os error 13)");
