@@ -1,4 +1,4 @@
-#include "db/snippet_json.h"
+#include "commands/snippet_listing.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,26 +7,41 @@
 #include <utility>
 #include <vector>
 
-#include "db/column_reader.h"
+#include "commands/answers.h"
+#include "db/row_mapping.h"
 #include "platform/large_buffer.h"
+#include "records/failure.h"
 #include "records/serialize.h"
 
-namespace quillnest::db {
+namespace quillnest::commands {
 namespace {
+
+constexpr std::string_view kListSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY updated_at DESC)";
+
+// The listing in parts reads the table's own order, newest inserted first: close to the list's,
+// and with no sort, so the first part goes out as soon as its rows are read. The parts are then
+// put in the list's order, rows of one time first inserted first, as SQLite's sort gives them.
+constexpr std::string_view kScanSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY rowid DESC)";
 
 using AppendSnippet = void (*)(std::string&, const records::SnippetView&);
 
 // Appends one row's element in the form `append` writes and returns its updated_at, the
 // listing's order.
-tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const StepRow& row,
+tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const db::StepRow& row,
                                                            AppendSnippet append) {
-  records::SnippetView s;
-  ColumnReader<StepRow> read(row);
-  read_snippet_columns(read, s);
-  if (auto& error = read.error()) return tl::unexpected(std::move(*error));
+  auto s = db::map_snippet_view(row);
+  if (!s) return quillnest::failure(std::move(s));
   if (out.back() != '[') out.push_back(',');
-  append(out, s);
-  return s.updated_at;
+  append(out, *s);
+  return s->updated_at;
 }
 
 // Positions (in the order read, newest inserted first) sorted newest updated first; rows of one
@@ -45,6 +60,19 @@ bool in_order(const std::vector<std::uint32_t>& order) {
     if (order[i] != i) return false;
   }
   return true;
+}
+
+// The answer after the runs: `null`, or for each place the position of its element.
+std::string order_text(const std::vector<std::uint32_t>& order) {
+  if (in_order(order)) return "null";
+  std::string text = "[";
+  text.reserve(order.size() * 7 + 2);
+  for (const auto at : order) {
+    if (text.size() > 1) text.push_back(',');
+    text += std::to_string(at);
+  }
+  text.push_back(']');
+  return text;
 }
 
 // The number of rows, and the size of the database file: every text of every row is stored in
@@ -69,23 +97,28 @@ std::size_t estimated_size(std::int64_t rows, std::int64_t text_bytes) {
 
 }  // namespace
 
-runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const DatabasePool& pool,
-                                                                          std::string_view sql) {
+runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts) {
+  // Two statements: GCC 12 miscompiled one conditional expression with an await in each arm.
+  if (parts.hand) co_return co_await write_snippet_list_in_parts(pool, kScanSql, parts);
+  co_return co_await write_snippet_list(pool, kListSql);
+}
+
+runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::string_view sql) {
   std::string out;
-  ColumnPlan plan;
-  const RowVisitor size = [&out](const StepRow& row) -> tl::expected<void, std::string> {
+  db::ColumnPlan plan;
+  const db::RowVisitor size = [&out](const db::StepRow& row) -> tl::expected<void, std::string> {
     const auto rows = row.integer("row_count");
     const auto bytes = row.integer("text_bytes");
     if (rows && bytes) out.reserve(estimated_size(*rows, *bytes));
     return {};
   };
-  const RowVisitor write = [&out, &plan](const StepRow& row) {
+  const db::RowVisitor write = [&out, &plan](const db::StepRow& row) {
     return append_snippet_row(out, row.planned(plan), records::append_snippet_json)
         .map([](std::int64_t) {});
   };
   // The estimate and the listing are one request: they wait for one connection, and a lock that
   // keeps the estimate out fails the listing at once rather than after a second wait.
-  const ReadJob list = [&](ReadSession& session) -> tl::expected<void, std::string> {
+  const db::ReadJob list = [&](db::ReadSession& session) -> tl::expected<void, std::string> {
     if (auto sized = session.for_each_row(kSizeSql, size); !sized) return sized;
     platform::advise_large_buffer(out.data(), out.capacity());
     out.push_back('[');
@@ -97,8 +130,9 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json(const 
   co_return out;
 }
 
-runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json_newest_first(
-    const DatabasePool& pool, std::string_view sql, std::size_t run_size, const ListRuns& runs) {
+runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
+                                                  std::string_view sql, const PartSink& parts) {
+  const std::size_t run_size = parts.size;
   // Each run starts in memory of its own: it is handed away whole, so nothing is copied.
   const auto fresh = [run_size] {
     std::string text;
@@ -108,14 +142,14 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json_newest
   };
   std::string out = fresh();
   std::vector<std::int64_t> updated;  // of every row, in the order read
-  ColumnPlan plan;
-  const RowVisitor write = [&](const StepRow& row) -> tl::expected<void, std::string> {
+  db::ColumnPlan plan;
+  const db::RowVisitor write = [&](const db::StepRow& row) -> tl::expected<void, std::string> {
     auto appended = append_snippet_row(out, row.planned(plan), records::append_snippet_fields);
-    if (!appended) return failure(std::move(appended));
+    if (!appended) return quillnest::failure(std::move(appended));
     updated.push_back(*appended);
     if (out.size() >= run_size) {
       out.push_back(']');
-      runs(std::exchange(out, fresh()));
+      parts.hand(std::exchange(out, fresh()));
     }
     return {};
   };
@@ -124,18 +158,9 @@ runtime::Task<tl::expected<std::string, std::string>> fetch_snippets_json_newest
   if (updated.empty()) co_return std::string("[]");
   if (out.size() > 1) {
     out.push_back(']');
-    runs(std::move(out));
+    parts.hand(std::move(out));
   }
-  const auto order = newest_first(updated);
-  if (in_order(order)) co_return std::string("null");
-  std::string text = "[";
-  text.reserve(order.size() * 7 + 2);
-  for (const auto at : order) {
-    if (text.size() > 1) text.push_back(',');
-    text += std::to_string(at);
-  }
-  text.push_back(']');
-  co_return text;
+  co_return order_text(newest_first(updated));
 }
 
-}  // namespace quillnest::db
+}  // namespace quillnest::commands
