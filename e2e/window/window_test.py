@@ -811,6 +811,25 @@ class ExpiredArchivesStartTest(unittest.TestCase):
         self.assertEqual(active, self.ACTIVE)
 
 
+class KeyCapFontTest(unittest.TestCase):
+    def test_show_hide_key_cap_uses_the_monospace_stack_of_the_reset(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        driver = Driver(WEBDRIVER_BIN, home.env)
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!document.querySelector('main')")
+        driver.click(driver.eval("return [...document.querySelectorAll('button')]"
+                                 ".find((b) => b.textContent.trim() === 'Settings');"))
+        driver.click(driver.wait_for("return [...document.querySelectorAll('button')]"
+                                     ".find((b) => b.textContent.includes('Feature Settings'));"))
+        text, font = driver.wait_for("const k = document.querySelector('kbd');"
+                                     " return k && [k.textContent, getComputedStyle(k).fontFamily];")
+        self.assertEqual(text, "Ctrl+Alt+P")
+        self.assertEqual(font, 'ui-monospace, SFMono-Regular, Menlo, Monaco, Consolas, "Liberation Mono", '
+                               '"Courier New", monospace')
+
+
 class LocalStorageTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
         home = Home()
