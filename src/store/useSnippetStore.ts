@@ -174,7 +174,10 @@ export function createSnippetStore() {
       }
     }
 
-    /** Deletes expired archives for good. One that fails stays in the database, out of the store, until the next start. */
+    /**
+     * Deletes expired archives for good, all at once. One whose delete fails stays in the
+     * database, out of the store, until the next start; nothing else changes.
+     */
     async function purge(ids: string[]): Promise<void> {
       const results = await Promise.allSettled(ids.map((id) => removeSnippet(id)));
       const failures = results.flatMap((result, i) =>
