@@ -77,6 +77,21 @@ describe("init", () => {
     expect(bridge.db.snippets.map((s) => s.id)).toEqual(["active"]);
   });
 
+  it("keeps four purge deletes in flight at a time, so a command sent meanwhile waits for a few", async () => {
+    const expired = Array.from({ length: 10 }, (_, i) => row(`old${i}`, { is_archived: true, archived_at: 0 }));
+    const bridge = installFakeBridge({ snippets: [...expired, row("active")] });
+    const release = bridge.hold("delete_snippet");
+    const store = createSnippetStore();
+    const running = store.getState().init();
+    await vi.waitFor(() => expect(bridge.names()).toContain("delete_snippet"));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(bridge.names().filter((name) => name === "delete_snippet")).toHaveLength(4);
+    await release();
+    await running;
+    expect(bridge.names().filter((name) => name === "delete_snippet")).toHaveLength(10);
+    expect(bridge.db.snippets.map((s) => s.id)).toEqual(["active"]);
+  });
+
   it("keeps a snippet whose purge delete fails to the next start, writes it to the console and changes nothing else", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const bridge = installFakeBridge({
