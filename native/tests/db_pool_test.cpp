@@ -73,10 +73,12 @@ TEST_F(PoolTest, OpeningLeavesOneIdleConnectionAndCreatesTheFile) {
 
 TEST_F(PoolTest, BindsByPositionAndReturnsValuesWithTheirStorageClass) {
   DatabasePool pool = open(options());
-  auto rows = pool.fetch_all(
-      "SELECT ?1 AS i, ?2 AS t, ?3 AS n, ?2 || ?1 AS joined, 1.5 AS f, X'00FF' AS b,"
-      " CAST(X'61FF0062' AS TEXT) AS raw",
-      {std::int64_t{-9223372036854775807 - 1}, std::string("héllo"), std::monostate{}}).wait();
+  auto rows =
+      pool.fetch_all(
+              "SELECT ?1 AS i, ?2 AS t, ?3 AS n, ?2 || ?1 AS joined, 1.5 AS f, X'00FF' AS b,"
+              " CAST(X'61FF0062' AS TEXT) AS raw",
+              {std::int64_t{-9223372036854775807 - 1}, std::string("héllo"), std::monostate{}})
+          .wait();
   ASSERT_TRUE(rows.has_value()) << rows.error();
   EXPECT_EQ(rows->columns, (std::vector<std::string>{"i", "t", "n", "joined", "f", "b", "raw"}));
   ASSERT_EQ(rows->rows.size(), 1u);
@@ -94,7 +96,8 @@ TEST_F(PoolTest, BindsByPositionAndReturnsValuesWithTheirStorageClass) {
 TEST_F(PoolTest, FetchReturnsRowsInOrderAndExecuteChangesTheFile) {
   DatabasePool pool = open(options());
   ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
-  for (std::int64_t n : {3, 1, 2}) ASSERT_TRUE(pool.execute("INSERT INTO t VALUES (?1)", {n}).wait());
+  for (std::int64_t n : {3, 1, 2})
+    ASSERT_TRUE(pool.execute("INSERT INTO t VALUES (?1)", {n}).wait());
   auto rows = pool.fetch_all("SELECT n FROM t ORDER BY n DESC").wait();
   ASSERT_TRUE(rows.has_value());
   ASSERT_EQ(rows->rows.size(), 3u);
@@ -267,8 +270,8 @@ TEST_F(PoolTest, ARequestWithoutAConnectionPastTheAcquireTimeOutFails) {
   ExclusiveLockHolder lock(dir_.path() / "test.db");
   std::vector<std::future<tl::expected<ResultSet, std::string>>> busy;
   for (int i = 0; i < 5; ++i) {
-    busy.push_back(std::async(std::launch::async,
-                              [&] { return pool.fetch_all("SELECT count(*) FROM folders").wait(); }));
+    busy.push_back(std::async(
+        std::launch::async, [&] { return pool.fetch_all("SELECT count(*) FROM folders").wait(); }));
   }
   ASSERT_TRUE(reaches(pool, 5));
   auto sixth = pool.fetch_all("SELECT 1").wait();
@@ -285,15 +288,17 @@ TEST_F(PoolTest, WaitingRequestsAreServedInArrivalOrder) {
   ASSERT_TRUE(pool.execute("CREATE TABLE arrivals (name TEXT)").wait());
   // Queued from this one thread, so the order of arrival is the order of the calls; the first
   // takes the only connection and waits there for the lock, the others wait for the connection.
-  const std::vector<Binds> binds{{std::string("first")}, {std::string("a")}, {std::string("b")},
-                                 {std::string("c")}};
-  std::vector<std::promise<bool>> done(binds.size());
+  std::vector<Request> inserts;
+  for (const char* name : {"first", "a", "b", "c"}) {
+    inserts.push_back(request::Execute{"INSERT INTO arrivals VALUES (?1)", {std::string(name)}});
+  }
+  std::vector<std::promise<bool>> done(inserts.size());
   std::vector<std::future<bool>> requests;
   {
     ExclusiveLockHolder lock(dir_.path() / "test.db");
-    for (std::size_t i = 0; i < binds.size(); ++i) {
+    for (std::size_t i = 0; i < inserts.size(); ++i) {
       requests.push_back(done[i].get_future());
-      pool.submit("INSERT INTO arrivals VALUES (?1)", binds[i], false,
+      pool.submit(inserts[i],
                   [&finished = done[i]](auto outcome) { finished.set_value(outcome.has_value()); });
     }
   }

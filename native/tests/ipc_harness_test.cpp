@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/commands_fixture.h"
@@ -25,8 +28,10 @@ namespace fs = std::filesystem;
 // One running harness with its three standard streams on pipes.
 class Harness {
  public:
-  // `data_home` becomes XDG_DATA_HOME; HOME and XDG_CONFIG_HOME point beside it.
-  explicit Harness(const fs::path& root, const fs::path& data_home) {
+  // `data_home` becomes XDG_DATA_HOME; HOME and XDG_CONFIG_HOME point beside it. Each of
+  // `extra_env` ("NAME=value") takes the place of the variable of that name.
+  explicit Harness(const fs::path& root, const fs::path& data_home,
+                   const std::vector<std::string>& extra_env = {}) {
     int in[2], out[2], err[2];
     EXPECT_EQ(::pipe(in), 0);
     EXPECT_EQ(::pipe(out), 0);
@@ -43,9 +48,13 @@ class Harness {
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
       std::string_view variable(*entry);
-      if (!variable.starts_with("XDG_") && !variable.starts_with("HOME="))
+      const bool replaced = std::any_of(extra_env.begin(), extra_env.end(), [&](auto& extra) {
+        return variable.starts_with(extra.substr(0, extra.find('=') + 1));
+      });
+      if (!variable.starts_with("XDG_") && !variable.starts_with("HOME=") && !replaced)
         env.emplace_back(variable);
     }
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     env.push_back("XDG_DATA_HOME=" + data_home.string());
     env.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
     env.push_back("HOME=" + (root / "home").string());
@@ -145,6 +154,14 @@ TEST(IpcHarness, AnswersEveryLineAsTheWindowsBridgeDoes) {
       {R"({"id":9})", "9"},
       {R"({"id":10,"cmd":3})", "10"},
       {R"({"id":11,"cmd":"list_tags","bytes":"**"})", "11"},
+      // JSON that breaks off keeps an id read before the fault.
+      {R"({"id":13,"cmd":"list_tags","args":{)", "13"},
+      {R"( { "id" : {"k":[1,"}"]} , "cmd":"list_tags",})", R"({"k":[1,"}"]})"},
+      {R"({"cmd":"list_tags","id":"a\"b" "args":{}})", R"("a\"b")"},
+      {R"({"id":1,"id":14,"cmd":"list_tags"} trailing)", "14"},
+      {R"({"id":tru,"cmd":"list_tags"})", "null"},
+      {R"({"cmd":"list_tags" "id":15})", "null"},
+      {R"({"id":"\ud800","cmd":"list_tags"})", "null"},
   };
   for (const auto& [line, id] : malformed) {
     harness.send(line);
@@ -183,6 +200,47 @@ TEST(IpcHarness, CallsRunConcurrentlyAndPendingOnesAreAwaitedAtEndOfInput) {
   ASSERT_EQ(sqlite3_exec(blocker, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(blocker);
   EXPECT_EQ(harness.read_line(), R"({"id":"slow","ok":null})");
+  EXPECT_EQ(harness.read_line(), "");
+  EXPECT_EQ(harness.wait(), 0);
+}
+
+TEST(IpcHarness, ABrowserThatACallStartsWritesNothingAmongTheAnswers) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  const fs::path empty = dir.path() / "empty";
+  const fs::path done = dir.path() / "browser-done";
+  for (const auto& path : {data / "applications", dir.path() / "config", empty}) {
+    fs::create_directories(path);
+  }
+  const fs::path script = dir.path() / "chatty-browser";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "for i in 1 2 3 4 5 6; do echo \"opening $1 ($i)\"; done\n"
+                           "echo 'warning: no profile' >&2\n"
+                           "touch '"
+                        << done.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  std::ofstream(data / "applications" / "quillnest-test-chatty.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Chatty\nNoDisplay=true\n"
+      << "Exec=" << script.string() << " %u\nMimeType=x-scheme-handler/https;\n";
+  std::ofstream(dir.path() / "config" / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/https=quillnest-test-chatty.desktop\n";
+  // Nothing of the machine's own handlers, modules or session bus may take part.
+  Harness harness(dir.path(), data,
+                  {"XDG_DATA_DIRS=" + empty.string(), "XDG_CONFIG_DIRS=" + empty.string(),
+                   "GIO_MODULE_DIR=" + empty.string(), "GIO_USE_VFS=local",
+                   "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+
+  harness.send(R"({"id":1,"cmd":"open_external_url","args":{"url":"https://example.com/"}})");
+  EXPECT_EQ(harness.read_line(), R"({"id":1,"ok":null})");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(done) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(fs::exists(done)) << "the browser never ran";
+
+  harness.send(R"({"id":2,"cmd":"list_tags"})");
+  harness.close_input();
+  EXPECT_EQ(harness.read_line(), R"({"id":2,"ok":[]})");
   EXPECT_EQ(harness.read_line(), "");
   EXPECT_EQ(harness.wait(), 0);
 }
