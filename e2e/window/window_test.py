@@ -800,12 +800,8 @@ class ExpiredArchivesStartTest(unittest.TestCase):
         self.assertEqual(all_row.replace(" ", ""), f"All{self.ACTIVE}")
         self.assertNotIn("expired note", driver.eval("return document.querySelector('main').textContent;"))
 
-        # The purge runs behind the list and leaves the active notes alone.
-        previous = None
-        while previous != archived_left():
-            previous = archived_left()
-            time.sleep(1)
-        self.assertLess(previous, self.EXPIRED)
+        # The purge runs behind the list, deletes every expired archive and leaves the active notes.
+        wait_until(lambda: archived_left() == 0, timeout=60, what="the purge of the expired archives")
         with sqlite3.connect(home.database) as db:
             active = db.execute("SELECT count(*) FROM snippets WHERE is_archived = 0").fetchone()[0]
         self.assertEqual(active, self.ACTIVE)

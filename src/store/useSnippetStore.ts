@@ -79,10 +79,10 @@ function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
 
 /**
  * Purge deletes in flight at once. Sent all together, 10 000 of them held the page for 110 ms in
- * the real window and queued every command after them behind the lot (a listing waited 11 s);
- * four at a time, the same listing answered in 80 ms and the purge took 36 s behind the list, with
- * none of the lock errors that sixteen at a time (20 s) still met. One fewer than the pool's five
- * connections leaves one for what the user does meanwhile.
+ * the real window and queued every command after them behind the lot (a listing waited 11 s).
+ * Four at a time, a listing sent meanwhile answered in 150 ms and the purge ran behind the list
+ * for 22 s (16 s with sixteen at a time, each command then waiting behind more of them). One fewer
+ * than the pool's five connections leaves one for what the user does meanwhile.
  */
 const purgeConcurrency = 4;
 
