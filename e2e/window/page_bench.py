@@ -26,6 +26,9 @@ ratios are against the bare window in the same run. Sections:
            the last key to the settled list.
   scroll   at 10 000: rAF frame intervals while sweeping the whole list (600 frames) and while
            scrolling 120 px a frame from the top (300 frames); the bare page does the same sweep.
+  expired  first screenful (navigation start -> the first paint with the list area filled with
+           cards) at 10 000 active notes with 10 000 archives past their 30 days beside them,
+           against the same 10 000 notes alone; each start over a fresh copy of the database.
   large    at 100 000: process start -> first screenful painted, the longest heartbeat gap from
            the first script to every card present, whether every card arrived, and the time.
   memory   whole process-tree PSS (the program and its web processes) at 0, 10 000 and 100 000
@@ -42,6 +45,7 @@ import html
 import json
 import os
 import shutil
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -168,13 +172,30 @@ class Bench:
         print(f"seeded {count} notes through the harness in {time.time() - started:.1f} s", flush=True)
         return path
 
-    def home_with(self, count):
+    def expired_seed(self, count):
+        """The database of `count` notes with as many archives beside them whose 30 days have run
+        out, written straight into a copy (the schema is the program's, from the plain seed)."""
+        path = os.path.join(self.options.seeds, f"seed-v{SEED_VERSION}-{count}-expired-{count}.db")
+        if os.path.exists(path):
+            return path
+        shutil.copyfile(self.seeded_database(count), path + ".part")
+        rows = [dict(note(i), id=f"00000000-0000-4000-9000-{i:012d}", content=f"Archived {note_text(i)}",
+                     is_archived=True, archived_at=BASE_TIME - 40 * 86_400_000,
+                     updated_at=BASE_TIME - i * 1000 - 500) for i in range(count)]
+        columns = list(rows[0])
+        with sqlite3.connect(path + ".part") as db:
+            db.executemany(f"INSERT INTO snippets ({', '.join(columns)}) VALUES ({', '.join('?' * len(columns))})",
+                           [tuple(row[c] for c in columns) for row in rows])
+        os.replace(path + ".part", path)
+        return path
+
+    def home_with(self, count, seed=None):
         home = tempfile.mkdtemp(prefix=f"home-{count}-", dir=self.scratch)
         data = os.path.join(home, "data", "com.quillnest.app")
         os.makedirs(data)
         for name in ("cache", "config"):
             os.makedirs(os.path.join(home, name))
-        shutil.copyfile(self.seeded_database(count), os.path.join(data, "quillnest.db"))
+        shutil.copyfile(seed or self.seeded_database(count), os.path.join(data, "quillnest.db"))
         return home
 
     # ---------- the program under WebDriver
@@ -336,6 +357,33 @@ class Bench:
                 "runs": len(runs[n]),
             }
         self.results["first"] = {"bare_ms": base, "bare_painted_ms": base_paint, "notes": rows, "load": loads}
+
+    def section_expired(self):
+        """The first screenful with and without 10 000 expired archives; the purge deletes what it
+        finds, so every start gets a fresh home."""
+        seeds = {"alone": self.seeded_database(10_000), "with_expired": self.expired_seed(10_000)}
+        runs = {case: [] for case in seeds}
+        loads = []
+        for round_number in range(self.options.runs + 1):  # the first round warms caches
+            for case, seed in seeds.items():
+                driver = self.driver(self.home_with(10_000, seed), {"newest": "Note 0:"})
+                try:
+                    self.start(driver)
+                    marks = self.marks(driver, ["screenfulPainted"], 180)
+                    self.end_session(driver)
+                finally:
+                    driver.quit()
+                if round_number > 0:
+                    runs[case].append(marks)
+            loads.append(load())
+        rows = {}
+        for case, marks in runs.items():
+            rows[case] = {name: median([m[name] for m in marks if name in m])
+                          for name in ("firstListPainted", "screenfulPainted")}
+            rows[case]["runs_with_screenful"] = sum("screenfulPainted" in m for m in marks)
+            rows[case]["runs"] = len(marks)
+        alone, expired = rows["alone"]["screenfulPainted"], rows["with_expired"]["screenfulPainted"]
+        self.results["expired"] = dict(rows, ratio=expired / alone if alone and expired else None, load=loads)
 
     # ---------- a session at 10 000 notes: actions, search, scroll
 
@@ -660,6 +708,8 @@ class Bench:
         try:
             if "first" in sections:
                 self.section_first()
+            if "expired" in sections:
+                self.section_expired()
             if {"actions", "search", "scroll"} & set(sections):
                 self.section_session(sections)
             if "scroll" in sections:
@@ -755,6 +805,15 @@ def report(r):
                   f"{fmt(row['first_list_painted_ms'])}; list in {row['runs_with_list']}/{row['runs']} runs; "
                   f"'Loading snippets...' painted in {row['loading_painted_runs']}/{row['runs']}; "
                   f"'No snippets yet' shown in {row['empty_shown_runs']}/{row['runs']}")
+    if "expired" in r:
+        e = r["expired"]
+        ratio = "-" if e["ratio"] is None else f"{e['ratio']:.2f}x"
+        print(f"\nfirst screenful at 10 000 notes (navigation start -> painted; median of runs), with 10 000 "
+              f"expired archives beside them = {ratio} alone; loads {', '.join(e['load'])}")
+        for case in ("alone", "with_expired"):
+            row = e[case]
+            print(f"  {case.replace('_', ' '):13} screenful {fmt(row['screenfulPainted'])}, first cards "
+                  f"{fmt(row['firstListPainted'])} ({row['runs_with_screenful']}/{row['runs']} runs)")
     if "actions" in r:
         a = r["actions"]
         print(f"\nactions at 10 000 (event -> paint of the result) — target p90 <= 100 ms; load {a['load']}")
@@ -809,7 +868,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "page-bench"))
     parser.add_argument("--seeds", default=os.path.join(ROOT, "build", "page-bench-seeds"),
                         help="where the seeded databases are kept between runs")
-    parser.add_argument("--sections", default="first,scroll,search,actions,large,memory")
+    parser.add_argument("--sections", default="first,expired,scroll,search,actions,large,memory")
     parser.add_argument("--skip-100k", action="store_true")
     parser.add_argument("--no-page-build", action="store_true", help="measure the page as last built in dist/")
     parser.add_argument("--no-build", action="store_true", help="measure the programs already built in DIR")

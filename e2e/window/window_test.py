@@ -758,6 +758,74 @@ class FirstListTest(unittest.TestCase):
         self.assertNotIn("emptyShown", marks)
 
 
+class ExpiredArchivesStartTest(unittest.TestCase):
+    """A start over thousands of archives whose 30 days have run out, beside the active notes."""
+
+    ACTIVE, EXPIRED = 500, 4500
+
+    def test_active_notes_show_while_the_expired_archives_are_purged(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        probe = os.path.join(home.root, "probe.js")
+        with open(probe, "w") as script, open(os.path.join(os.path.dirname(__file__), "page_probe.js")) as source:
+            script.write('window.__probeConfig = {"newest": "active note 0"};\n' + source.read())
+        driver = Driver(WEBDRIVER_BIN, dict(home.env, QUILLNEST_WEBDRIVER_INIT_SCRIPT=probe))
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!window.quillnestBridge")
+        driver.stop()
+
+        # The archives are the newest rows, so the list answers with them first.
+        now = int(time.time() * 1000)
+        columns = ["id", "content", "tags", "is_archived", "archived_at", "created_at", "updated_at"]
+        rows = [(f"expired-{i}", f"expired note {i}", "", 1, now - 40 * 86_400_000, now - i, now - i)
+                for i in range(self.EXPIRED)]
+        rows += [(f"active-{i}", f"active note {i}", "", 0, None, now - self.EXPIRED - i, now - self.EXPIRED - i)
+                 for i in range(self.ACTIVE)]
+        with sqlite3.connect(home.database) as db:
+            db.executemany(f"INSERT INTO snippets ({', '.join(columns)}) VALUES ({', '.join('?' * len(columns))})",
+                           rows)
+
+        def archived_left():
+            with sqlite3.connect(home.database) as db:
+                return db.execute("SELECT count(*) FROM snippets WHERE is_archived = 1").fetchone()[0]
+
+        driver.start()
+        marks = driver.wait_for(
+            "const m = window.__probe && window.__probe.marks; return m && m.firstListPainted ? m : null;", timeout=60)
+        self.assertNotIn("emptyShown", marks)
+        all_row = driver.wait_for("""const row = [...document.querySelectorAll('button[aria-pressed]')]
+            .find((b) => b.textContent.startsWith('All'));
+            return row && row.textContent;""")
+        self.assertEqual(all_row.replace(" ", ""), f"All{self.ACTIVE}")
+        self.assertNotIn("expired note", driver.eval("return document.querySelector('main').textContent;"))
+
+        # The purge runs behind the list, deletes every expired archive and leaves the active notes.
+        wait_until(lambda: archived_left() == 0, timeout=60, what="the purge of the expired archives")
+        with sqlite3.connect(home.database) as db:
+            active = db.execute("SELECT count(*) FROM snippets WHERE is_archived = 0").fetchone()[0]
+        self.assertEqual(active, self.ACTIVE)
+
+
+class KeyCapFontTest(unittest.TestCase):
+    def test_show_hide_key_cap_uses_the_monospace_stack_of_the_reset(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        driver = Driver(WEBDRIVER_BIN, home.env)
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!document.querySelector('main')")
+        driver.click(driver.eval("return [...document.querySelectorAll('button')]"
+                                 ".find((b) => b.textContent.trim() === 'Settings');"))
+        driver.click(driver.wait_for("return [...document.querySelectorAll('button')]"
+                                     ".find((b) => b.textContent.includes('Feature Settings'));"))
+        text, font = driver.wait_for("const k = document.querySelector('kbd');"
+                                     " return k && [k.textContent, getComputedStyle(k).fontFamily];")
+        self.assertEqual(text, "Ctrl+Alt+P")
+        self.assertEqual(font, 'ui-monospace, SFMono-Regular, Menlo, Monaco, Consolas, "Liberation Mono", '
+                               '"Courier New", monospace')
+
+
 class LocalStorageTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
         home = Home()
