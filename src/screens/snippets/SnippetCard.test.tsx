@@ -235,6 +235,8 @@ describe("snippet list and card", () => {
     expect(reasons).toEqual([text]);
     expect(screen.queryByText("Loading snippets...")).toBeNull();
     expect(screen.queryByText(/^No snippets yet/)).toBeNull();
+    expect(screen.queryByText("No folders yet")).toBeNull();
+    expect(screen.queryByText("No tags yet")).toBeNull();
     expect(errors).toHaveBeenCalledWith("Failed to load snippets", text);
     await settingsSettled();
   });
