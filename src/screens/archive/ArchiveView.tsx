@@ -1,4 +1,4 @@
-import { Inbox, Trash2 } from "lucide-react";
+import { CircleAlert, Inbox, Trash2 } from "lucide-react";
 import { useCallback, useMemo, useState } from "react";
 import { useI18n } from "../../i18n";
 import { CardList } from "../../lists";
@@ -25,6 +25,7 @@ export function ArchiveView() {
   const { t } = useI18n();
   const { textSize } = useAppSettings();
   const snippets = useSnippetStore((state) => state.snippets);
+  const loadError = useSnippetStore((state) => state.loadError);
   const [tab, setTab] = useState<ArchiveTab>("archive");
   const notice = useSuccessNotice();
 
@@ -50,8 +51,11 @@ export function ArchiveView() {
     [tab, runAction],
   );
 
+  // After a failed load the tabs are empty because nothing could be read: say so, not "empty".
   const emptyState =
-    tab === "archive" ? (
+    loadError !== null ? (
+      <ArchiveEmptyState icon={CircleAlert} title={t("loadSnippetsFailed", { error: loadError })} />
+    ) : tab === "archive" ? (
       <ArchiveEmptyState icon={Inbox} title={t("emptyArchivedTitle")} description={t("emptyArchivedDescription")} />
     ) : (
       <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
