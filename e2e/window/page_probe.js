@@ -10,6 +10,7 @@
 //   firstListPainted                the next paint after that
 //   screenfulPainted                the first paint with the list area filled with cards
 //   allCards / allCardsPainted      `expected` cards in the list
+// window.__probe.assets: the page's files loaded when the first list came into the document.
 // window.__probe.maxGap: the longest gap of a 10 ms timer heartbeat (a blocked main thread),
 // while config.heartbeat is on; __probe.gapSince(t) gives the longest gap after time t.
 (() => {
@@ -74,6 +75,7 @@
         // The list holds its cards in chunks, one element each, and its chunks in groups.
         list = card.parentElement.parentElement.parentElement;
         mark("firstListInDocument");
+        probe.assets = loadedFiles();
         setTimeout(() => {
           card.getBoundingClientRect();
           mark("firstList");
@@ -95,6 +97,15 @@
     const done = list && (expected === 0 || probe.marks.allCards) && probe.marks.screenfulShown !== undefined;
     if (done && observer) observer.disconnect();
   };
+  // The page's files loaded so far: those the document names (the entry, its style sheets and
+  // the preloads of what it imported on demand) and those the resource timing saw.
+  const loadedFiles = () => [
+    ...new Set([
+      ...[...document.querySelectorAll("script[src]")].map((e) => e.src),
+      ...[...document.querySelectorAll("link[href]")].map((e) => e.href),
+      ...performance.getEntriesByType("resource").map((e) => e.name),
+    ]),
+  ];
   const cardCount = (groups) => {
     let count = 0;
     for (const group of groups.children) for (const chunk of group.children) count += chunk.childElementCount;
