@@ -378,18 +378,7 @@ class Bench:
         body = "\n".join(rows)
         with open(path, "w") as f:
             f.write(f"""<!doctype html><html><head><meta charset="UTF-8"><title>bare</title><script>
-  const post = (value) => window.webkit.messageHandlers.bench.postMessage(JSON.stringify(value));
-  // As the page's probe has it (page_probe.js): a message posted to the window from a frame callback.
-  const afterPaint = (done) => requestAnimationFrame(() => {{
-    const tag = `afterPaint ${{Math.random()}}`;
-    const arrived = (event) => {{
-      if (event.source !== window || event.data !== tag) return;
-      window.removeEventListener("message", arrived, true);
-      done(performance.now());
-    }};
-    window.addEventListener("message", arrived, true);
-    window.postMessage(tag, "*");
-  }});
+  {BARE_PAGE_SCRIPT}
   {beat}
 </script></head><body>
 {body}
@@ -890,17 +879,7 @@ class Bench:
             f.write(f"""<!doctype html><html><head><meta charset="UTF-8"><title>bare</title></head><body>
 <textarea rows="6" cols="80"></textarea>
 <script>
-  const post = (value) => window.webkit.messageHandlers.bench.postMessage(JSON.stringify(value));
-  const afterPaint = (done) => requestAnimationFrame(() => {{
-    const tag = `afterPaint ${{Math.random()}}`;
-    const arrived = (event) => {{
-      if (event.source !== window || event.data !== tag) return;
-      window.removeEventListener("message", arrived, true);
-      done(performance.now());
-    }};
-    window.addEventListener("message", arrived, true);
-    window.postMessage(tag, "*");
-  }});
+  {BARE_PAGE_SCRIPT}
   {BURST_FUNCTION}
   const box = document.querySelector("textarea");
   const next = () => {{
@@ -1065,6 +1044,21 @@ def process_start_epoch_ms(pid):
     return (wall_now - boot_now + start_ticks / os.sysconf("SC_CLK_TCK")) * 1000
 
 
+# The bare pages' report to the window (each message a line of page_bare_window's output) and
+# their clock of a paint, as the page's probe has it (page_probe.js): a message posted to the
+# window from a frame callback.
+BARE_PAGE_SCRIPT = """const post = (value) => window.webkit.messageHandlers.bench.postMessage(JSON.stringify(value));
+  const afterPaint = (done) => requestAnimationFrame(() => {
+    const tag = `afterPaint ${Math.random()}`;
+    const arrived = (event) => {
+      if (event.source !== window || event.data !== tag) return;
+      window.removeEventListener("message", arrived, true);
+      done(performance.now());
+    };
+    window.addEventListener("message", arrived, true);
+    window.postMessage(tag, "*");
+  });"""
+
 HEARTBEAT_SCRIPT = """const gaps = [];
   // As the page's probe beats (page_probe.js): a 10 ms timer, gaps over 30 ms kept.
   let last = performance.now();
@@ -1126,6 +1120,10 @@ const changes = {
 })();"""
 
 
+def in_order(samples):
+    return " ".join(f"{v:.0f}" for v in samples)
+
+
 def ratio_text(value):
     return "-" if value is None else f"{value:.2f}x"
 
@@ -1162,14 +1160,14 @@ def report(r):
                 beside = f"  = {ratio_text(ratio(row['p90_ms'], base))} bare {kind.split()[0]}" if base else ""
                 print(f"  {name:22} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  max "
                       f"{fmt(max(row['samples'])):>9}{beside}  (samples in order: "
-                      f"{' '.join(f'{v:.0f}' for v in row['samples'])})")
+                      f"{in_order(row['samples'])})")
     if bare_changes:
         print(f"  bare window, static page of 10 000 texts, a change after 400 ms quiet -> next paint; "
               f"load {bare_changes['load']}")
         for name, row in bare_changes.items():
             if name != "load":
                 print(f"    {name:26} p50 {fmt(row['p50_ms']):>9}  p90 {fmt(row['p90_ms']):>9}  (samples in order: "
-                      f"{' '.join(f'{v:.0f}' for v in row['samples'])})")
+                      f"{in_order(row['samples'])})")
     for label, s in r.get("search", {}).items():
         print(f"\nsearch at 10 000, {label} — target keystroke p90 <= 100 ms, no task > 100 ms; load {s['load']}")
         print(f"  keystroke -> next paint: p50 {fmt(s['p50_ms'])}, p90 {fmt(s['p90_ms'])}, max {fmt(s['max_ms'])} "
@@ -1180,10 +1178,10 @@ def report(r):
         print(f"\n{len(BURST_TEXT)} keys 1 ms apart into the quick-save box, {label} — target <= 1.3x a bare "
               f"textarea; load {b['load']}")
         print(f"  first key -> whole text painted: median {fmt(b['p50_ms'])} = "
-              f"{ratio_text(ratio(b['p50_ms'], bare_burst.get('p50_ms')))} bare ({' '.join(f'{v:.0f}' for v in b['samples'])})")
+              f"{ratio_text(ratio(b['p50_ms'], bare_burst.get('p50_ms')))} bare ({in_order(b['samples'])})")
     if bare_burst:
         print(f"  bare WebKitGTK textarea: median {fmt(bare_burst['p50_ms'])} "
-              f"({' '.join(f'{v:.0f}' for v in bare_burst['samples'])}); load {bare_burst['load']}")
+              f"({in_order(bare_burst['samples'])}); load {bare_burst['load']}")
     bare = r.get("bare_scroll") or {}
     for label, s in r.get("scroll", {}).items():
         print(f"\nscroll at 10 000, {label} (rAF intervals) — target median <= 20 ms; load {s['load']}")
