@@ -26,9 +26,9 @@ boot clock. Sections:
            yet" was ever shown before the list. From process start, at 10 000: the first
            screenful and every card painted, beside the bare window's first screenful and all
            its rows painted.
-  assets   JavaScript and CSS before the first list, raw and brotli (quality 11): the files the
-           page had loaded when its first list came into the document (needs "first") and those
-           dist/index.html names.
+  assets   JavaScript and CSS before the first screen, raw and brotli (quality 11): the files
+           dist/index.html names, and those the document named when the first screen showed
+           (needs "first"; with what it had imported on demand by then).
   actions  at 10 000: key or click -> the paint that shows the result, for quick-save (from the
            send key, Enter of Shift+Enter), pin, favourite, to-do, archive, delete, edit save,
            folder and tag selection (and back), a view switch away and back, each input 400 ms
@@ -42,6 +42,8 @@ boot clock. Sections:
            keydown -> the paint that shows the whole text, against a bare WebKitGTK textarea.
   scroll   at 10 000: rAF frame intervals while sweeping the whole list (600 frames) and while
            scrolling 120 px a frame from the top (300 frames); the bare page does the same sweep.
+  switches at 10 000, in a window of its own: the first switch to each screen, then to each
+           language in the settings screen, click or choice -> the paint that shows it.
   growth   at 1 000, 10 000, 100 000 and 300 000 notes (--growth-counts): from process start the
            first screenful and every card painted, the longest heartbeat gap from the first
            script until every card is present, and the whole process tree's PSS (the program and
@@ -548,15 +550,16 @@ class Bench:
     # ---------- the first page's size
 
     def section_assets(self):
-        """JavaScript and CSS before the first list, raw and brotli (quality 11): the files the
-        page had loaded when its first list came into the document (in the first section's last
-        run at 1 note), and those dist/index.html names (entry, style sheets, preloads)."""
+        """JavaScript and CSS before the first screen, raw and brotli (quality 11): those
+        dist/index.html names (entry, style sheets, preloads), and those the document named when
+        its first screen showed (in the first section's last run at 1 note), which include what
+        it imported on demand by then."""
         loaded = self.results.get("first_page_files", {})
         sizes = {}
         for label, dist in self.dists.items():
             sizes[label] = {"index.html": self.asset_sizes(dist, index_assets(os.path.join(dist, "index.html")))}
             if loaded.get(label):
-                sizes[label]["loaded by the first list"] = self.asset_sizes(dist, loaded[label])
+                sizes[label]["named when the first screen showed"] = self.asset_sizes(dist, loaded[label])
         self.results["assets"] = sizes
 
     def asset_sizes(self, dist, names):
@@ -761,14 +764,10 @@ class Bench:
         # A view switch away and back. The screen left may stay in the page for a moment, out of
         # view, while its cards go: the switch is done once the new screen is in view and the
         # list is not.
-        in_view = "(e) => { const r = e.getBoundingClientRect(); return r.right > 0 && r.bottom > 0 && r.width > 0; }"
         for k in range(reps):
             away = self.button(driver, "Discovery")
             lst = self.element(driver, "return document.querySelector('main ul');")
-            record("view away", self.measure(
-                driver, "click", f"const inView = {in_view}; return (!a.isConnected || !inView(a)) && "
-                "[...document.querySelectorAll('main')].some((m) => inView(m) && !m.contains(a) && m.textContent !== '');",
-                lambda: self.click(driver, away), lst))
+            record("view away", self.measure(driver, "click", SCREEN_SHOWN, lambda: self.click(driver, away), lst))
             back = self.button(driver, "Snippets")
             record("view back", self.measure(driver, "click", first_is, lambda: self.click(driver, back), all_first))
         return summarise(results)
@@ -862,6 +861,34 @@ class Bench:
             self.end_session(driver)
             driver.quit()
 
+    def section_switches(self, label, program):
+        """In a window of its own at 10 000 notes, the first switch to each screen and then to each
+        language (in the settings screen): click or choice -> the paint that shows it."""
+        driver = self.driver(self.home_with(10_000), {"newest": "Note 0:", "expected": 10_000}, program)
+        results = {}
+        try:
+            self.start(driver)
+            if "allCardsPainted" not in self.marks(driver, ["allCardsPainted"], 300):
+                raise RuntimeError(f"{label}: the 10 000 cards did not arrive")
+            self.settle(driver)
+            for name in ("Discovery", "Archived", "Settings"):
+                shown = self.element(driver, "return [...document.querySelectorAll('main')].find((m) =>"
+                                     " m.getBoundingClientRect().width > 0 && m.textContent !== '');")
+                rail = self.button(driver, name)
+                results[f"screen {name}"] = self.measure(driver, "click", SCREEN_SHOWN,
+                                                         lambda: self.click(driver, rail), shown)
+            # The rail's settings item, in the language chosen.
+            for language, settings in (("ja-JP", "設定"), ("zh-CN", "设置"), ("en", "Settings")):
+                option = self.element(driver, "return document.querySelector(`select option[value='${arguments[0]}']`);",
+                                      language)
+                results[f"language {language}"] = self.measure(
+                    driver, "change", "return [...document.querySelectorAll('button')].some((b) => "
+                    "b.textContent.trim() === a);", lambda: self.click(driver, option), settings)
+        finally:
+            self.end_session(driver)
+            driver.quit()
+        self.results.setdefault("switches", {})[label] = dict(results, load=load())
+
     # ---------- the bare window's own changes, scroll and burst
 
     def section_bare_scroll(self):
@@ -920,6 +947,8 @@ class Bench:
         for label, program in self.programs.items():
             steps.append((("actions", "search", "scroll", "burst"),
                           lambda label=label, program=program: self.section_session(sections, label, program)))
+        for label, program in self.programs.items():
+            steps.append(("switches", lambda label=label, program=program: self.section_switches(label, program)))
         steps += [("scroll", self.section_bare_scroll), ("actions", self.section_bare_changes),
                   ("burst", self.section_bare_burst), ("growth", self.section_growth),
                   ("assets", self.section_assets)]
@@ -1071,6 +1100,13 @@ HEARTBEAT_SCRIPT = """const gaps = [];
   setTimeout(beat, 10);"""
 
 
+# A switch of view is done once another screen is in view and the element `a` of the screen left
+# is not: the screen left may stay in the page for a moment, out of view.
+SCREEN_SHOWN = """const inView = (e) => { const r = e.getBoundingClientRect(); return r.right > 0 && r.bottom > 0 && r.width > 0; };
+return (!a.isConnected || !inView(a)) &&
+  [...document.querySelectorAll('main')].some((m) => inView(m) && !m.contains(a) && m.textContent !== '');"""
+
+
 # A sweep of a scrolling element over its whole height in `frames` frames; reports the median and
 # longest rAF interval.
 SWEEP_FUNCTION = """function sweep(el, frames, done) {
@@ -1209,8 +1245,11 @@ def report(r):
                       f"{row['runs']} ({row['complete_runs']} with every card"
                       + (f", {row['unresponsive_runs']} unresponsive" if row["unresponsive_runs"] else "") + ")")
             print(f"  {'':>7} loads {', '.join(table['load'])}")
+    for label, w in r.get("switches", {}).items():
+        print(f"\nfirst switches at 10 000, {label} (click or choice -> paint) — target <= 100 ms; load {w['load']}")
+        print("  " + "; ".join(f"{name} {fmt(value)}" for name, value in w.items() if name != "load"))
     if "assets" in r:
-        print("\nfirst page: JavaScript and CSS loaded before the first list — target <= 253 KB raw, <= 70 KB brotli q11")
+        print("\nfirst page: JavaScript and CSS loaded before the first screen — target <= 253 KB raw, <= 70 KB brotli q11")
         for label, ways in r["assets"].items():
             for way, a in ways.items():
                 if "error" in a:
@@ -1240,7 +1279,7 @@ def main():
     parser.add_argument("--seed", choices=sorted(SEEDS), default="tagged")
     parser.add_argument("--seeds", default=os.path.join(ROOT, "build", "page-bench-seeds"),
                         help="where the seeded databases are kept between runs")
-    parser.add_argument("--sections", default="first,assets,scroll,search,burst,actions,growth")
+    parser.add_argument("--sections", default="first,assets,scroll,search,burst,actions,switches,growth")
     parser.add_argument("--growth-counts", default="1000,10000,100000,300000")
     parser.add_argument("--growth-runs", type=int, default=3)
     parser.add_argument("--skip-100k", action="store_true", help="leave out the growth table's counts >= 100 000")
