@@ -4,8 +4,8 @@ import { ListNotice } from "./ListNotice";
 import type { SnippetList } from "./SnippetList";
 
 // The list, its cards and the long lists' machinery come in a chunk of their own: the first screen
-// is painted without them, and they are asked for as soon as this code runs, so that they are
-// here before the notes are (reading a few notes takes longer than this chunk).
+// is painted without them, and they are asked for as it is, together with the notes (the frame
+// asks for those as it mounts); reading even a few notes takes longer than this chunk.
 let loaded: typeof SnippetList | null = null;
 let pending: Promise<typeof SnippetList> | null = null;
 function loadSnippetList(): Promise<typeof SnippetList> {
@@ -18,7 +18,6 @@ function loadSnippetList(): Promise<typeof SnippetList> {
     },
   ));
 }
-loadSnippetList().catch(() => undefined);
 
 /** The snippet list once its code is here; until then the loading notice in its place. */
 export function SnippetListLoader({ search }: { search: string }) {
