@@ -27,8 +27,8 @@ boot clock. Sections:
            screenful and every card painted, beside the bare window's first screenful and all
            its rows painted.
   assets   JavaScript and CSS before the first screen, raw and brotli (quality 11): the files
-           dist/index.html names, and those the document named when the first screen showed
-           (needs "first"; with what it had imported on demand by then).
+           dist/index.html names, and those the document named (with what it had imported on
+           demand) when "Loading snippets..." showed and when the first list came (needs "first").
   actions  at 10 000: key or click -> the paint that shows the result, for quick-save (from the
            send key, Enter of Shift+Enter), pin, favourite, to-do, archive, delete, edit save,
            folder and tag selection (and back), a view switch away and back, each input 400 ms
@@ -551,15 +551,17 @@ class Bench:
 
     def section_assets(self):
         """JavaScript and CSS before the first screen, raw and brotli (quality 11): those
-        dist/index.html names (entry, style sheets, preloads), and those the document named when
-        its first screen showed (in the first section's last run at 1 note), which include what
-        it imported on demand by then."""
+        dist/index.html names (entry, style sheets, preloads), and those the document named (with
+        what it imported on demand) when "Loading snippets..." showed and when the first list
+        came, in the first section's last run at 1 note."""
         loaded = self.results.get("first_page_files", {})
         sizes = {}
         for label, dist in self.dists.items():
             sizes[label] = {"index.html": self.asset_sizes(dist, index_assets(os.path.join(dist, "index.html")))}
-            if loaded.get(label):
-                sizes[label]["named when the first screen showed"] = self.asset_sizes(dist, loaded[label])
+            for moment, way in (("screen", "named when 'Loading snippets...' showed"),
+                                ("list", "named when the first list came (with what that task asked for)")):
+                if (loaded.get(label) or {}).get(moment):
+                    sizes[label][way] = self.asset_sizes(dist, loaded[label][moment])
         self.results["assets"] = sizes
 
     def asset_sizes(self, dist, names):

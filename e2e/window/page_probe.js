@@ -11,13 +11,13 @@
 //   screenfulPainted                the first paint with the list area filled with cards
 //   allCards / allCardsPainted      `expected` cards in the list
 // window.__probe.assets: the page's script and style files the document names when the first
-//   screen shows ("Loading snippets..." or, without it, the first list).
+//   screen shows ("Loading snippets...", .screen) and when the first list comes (.list).
 // window.__probe.maxGap: the longest gap of a 10 ms timer heartbeat (a blocked main thread),
 // while config.heartbeat is on; __probe.gapSince(t) gives the longest gap after time t.
 (() => {
   const config = window.__probeConfig ?? {};
   const now = () => performance.now();
-  const probe = { marks: {}, maxGap: 0, gaps: [] };
+  const probe = { marks: {}, maxGap: 0, gaps: [], assets: {} };
   window.__probe = probe;
 
   // Called from a frame callback: `done` runs after that frame is painted, as a message posted to
@@ -65,7 +65,7 @@
     const text = !list && document.body ? document.body.textContent : "";
     if (!probe.marks.loadingShown && text.includes("Loading snippets...")) {
       mark("loadingShown");
-      probe.assets ??= loadedFiles();
+      probe.assets.screen = loadedFiles();
       probe.afterPaint((t) => {
         if (document.body.textContent.includes("Loading snippets...")) mark("loadingPainted", t);
       });
@@ -77,7 +77,7 @@
         // The list holds its cards in chunks, one element each, and its chunks in groups.
         list = card.parentElement.parentElement.parentElement;
         mark("firstListInDocument");
-        probe.assets ??= loadedFiles();
+        probe.assets.list = loadedFiles();
         setTimeout(() => {
           card.getBoundingClientRect();
           mark("firstList");
