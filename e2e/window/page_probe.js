@@ -10,12 +10,14 @@
 //   firstListPainted                the next paint after that
 //   screenfulPainted                the first paint with the list area filled with cards
 //   allCards / allCardsPainted      `expected` cards in the list
+// window.__probe.assets: the page's script and style files the document names when the first
+//   screen shows ("Loading snippets...", .screen) and when the first list comes (.list).
 // window.__probe.maxGap: the longest gap of a 10 ms timer heartbeat (a blocked main thread),
 // while config.heartbeat is on; __probe.gapSince(t) gives the longest gap after time t.
 (() => {
   const config = window.__probeConfig ?? {};
   const now = () => performance.now();
-  const probe = { marks: {}, maxGap: 0, gaps: [] };
+  const probe = { marks: {}, maxGap: 0, gaps: [], assets: {} };
   window.__probe = probe;
 
   // Called from a frame callback: `done` runs after that frame is painted, as a message posted to
@@ -63,6 +65,7 @@
     const text = !list && document.body ? document.body.textContent : "";
     if (!probe.marks.loadingShown && text.includes("Loading snippets...")) {
       mark("loadingShown");
+      probe.assets.screen = loadedFiles();
       probe.afterPaint((t) => {
         if (document.body.textContent.includes("Loading snippets...")) mark("loadingPainted", t);
       });
@@ -74,6 +77,7 @@
         // The list holds its cards in chunks, one element each, and its chunks in groups.
         list = card.parentElement.parentElement.parentElement;
         mark("firstListInDocument");
+        probe.assets.list = loadedFiles();
         setTimeout(() => {
           card.getBoundingClientRect();
           mark("firstList");
@@ -95,6 +99,16 @@
     const done = list && (expected === 0 || probe.marks.allCards) && probe.marks.screenfulShown !== undefined;
     if (done && observer) observer.disconnect();
   };
+  // The page's files loaded so far: those the document names (the entry, its style sheets and
+  // the preloads of what it imported on demand). The resource timing has no entries for the
+  // app's scheme, but would name the rest.
+  const loadedFiles = () => [
+    ...new Set([
+      ...[...document.querySelectorAll("script[src]")].map((e) => e.src),
+      ...[...document.querySelectorAll("link[href]")].map((e) => e.href),
+      ...performance.getEntriesByType("resource").map((e) => e.name),
+    ]),
+  ];
   const cardCount = (groups) => {
     let count = 0;
     for (const group of groups.children) for (const chunk of group.children) count += chunk.childElementCount;

@@ -41,6 +41,7 @@ if(QUILLNEST_BENCH)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
     COMMAND embed_assets ${CMAKE_CURRENT_SOURCE_DIR}/bench/shell_page ${quillnest_bench_table}
     DEPENDS embed_assets ${CMAKE_CURRENT_SOURCE_DIR}/bench/shell_page/index.html
+            ${CMAKE_CURRENT_SOURCE_DIR}/bench/shell_page/bench.js
     VERBATIM)
   add_executable(shell_probe bench/shell_probe.cpp ${quillnest_bench_table})
   target_link_libraries(shell_probe PRIVATE quillnest_shell_gtk)

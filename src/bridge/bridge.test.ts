@@ -82,6 +82,12 @@ describe("snippet mapping", () => {
     expect(snippet.tags).toEqual(expected);
   });
 
+  it("maps a list longer than one task's part whole and in order", async () => {
+    const ids = Array.from({ length: 25_001 }, (_, i) => `s${i}`);
+    installFakeBridge({ snippets: ids.map((id) => nativeSnippet({ id })) });
+    expect((await fetchSnippets()).map((snippet) => snippet.id)).toEqual(ids);
+  });
+
   it("maps every field both ways, nulls included, keys in order and nothing extra", async () => {
     const bridge = installFakeBridge();
     await saveSnippet(uiSnippet);

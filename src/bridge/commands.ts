@@ -1,5 +1,5 @@
 // One thin wrapper per native command the store uses: each awaits exactly one invoke and
-// leaves failures to its caller.
+// leaves failures to its caller. The snippet list is made into page records a part at a time.
 import { invoke } from "./invoke";
 import {
   toNativeFolder,
@@ -16,9 +16,34 @@ import {
   type UiTag,
 } from "./records";
 
+/**
+ * Rows made into page records in one task. At 100 000 notes the whole list took 63-85 ms in the
+ * web view, in the task that also took the list's last part from the bridge; 10 000 are a few
+ * milliseconds, and the page answers input and paints in between.
+ */
+const rowsPerTask = 10_000;
+
 export async function fetchSnippets(): Promise<UiSnippet[]> {
   const rows = await invoke<NativeSnippet[]>("list_snippets");
-  return rows.map(toUiSnippet);
+  const snippets: UiSnippet[] = [];
+  for (let start = 0; start < rows.length; start += rowsPerTask) {
+    if (start > 0) await nextTask();
+    const end = Math.min(rows.length, start + rowsPerTask);
+    for (let at = start; at < end; at++) snippets.push(toUiSnippet(rows[at]));
+  }
+  return snippets;
+}
+
+/** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 }
 
 export async function saveSnippet(snippet: UiSnippet): Promise<void> {

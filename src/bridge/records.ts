@@ -56,7 +56,10 @@ export interface NativeTag {
 
 /** Splits the native comma-joined tags text; empty pieces are dropped, the rest kept as they are. */
 export function splitTags(text: string): string[] {
-  return text.split(",").filter((piece) => piece !== "");
+  if (text === "") return [];
+  const pieces = text.split(",");
+  // Empty pieces come only from doubled, leading or trailing commas: most texts need no second list.
+  return pieces.includes("") ? pieces.filter((piece) => piece !== "") : pieces;
 }
 
 export function joinTags(tags: readonly string[]): string {

@@ -4,6 +4,7 @@ import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { CardList } from "../../lists";
+import { ListNotice } from "./ListNotice";
 import { SnippetCard } from "./SnippetCard";
 import { orderSnippets, selectSnippets } from "./snippetSelection";
 
@@ -11,21 +12,6 @@ const snippetKey = (snippet: UiSnippet) => snippet.id;
 
 interface SnippetListProps {
   search: string;
-}
-
-function Notice({ children, wide }: { children: string; wide?: boolean }) {
-  return (
-    <div className="flex justify-center px-5 py-6">
-      <div
-        className={
-          "rounded-[24px] border border-dashed border-black/10 bg-background/70 px-6 py-12 text-center text-foreground/60 " +
-          (wide ? "max-w-md text-sm leading-6 shadow-sm" : "text-xs")
-        }
-      >
-        {children}
-      </div>
-    </div>
-  );
 }
 
 // One element per record, made once, so that a chunk that is drawn again passes over its
@@ -77,11 +63,11 @@ export function SnippetList({ search }: SnippetListProps) {
 
   // A notice stands in the list area with its own padding, in place of the cards' padding.
   const notice = loading ? (
-    <Notice>{t("loadingSnippets")}</Notice>
+    <ListNotice>{t("loadingSnippets")}</ListNotice>
   ) : loadError !== null ? (
-    <Notice wide>{t("loadSnippetsFailed", { error: loadError })}</Notice>
+    <ListNotice wide>{t("loadSnippetsFailed", { error: loadError })}</ListNotice>
   ) : selected.length === 0 ? (
-    <Notice wide>{t("emptySnippets")}</Notice>
+    <ListNotice wide>{t("emptySnippets")}</ListNotice>
   ) : null;
 
   // The cards' own bottom margins space them (12 px); the area's bottom padding makes up the

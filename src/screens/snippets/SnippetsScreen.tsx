@@ -1,7 +1,7 @@
 import { SidebarDivider } from "./SidebarDivider";
 import type { ScreenProps } from "../frame/screenProps";
 import { QuickSaveBox } from "./QuickSaveBox";
-import { SnippetList } from "./SnippetList";
+import { SnippetListLoader } from "./SnippetListLoader";
 import { SnippetsHeader } from "./SnippetsHeader";
 import { SnippetsSidebar } from "./SnippetsSidebar";
 import { useSidebarWidth } from "./useSidebarWidth";
@@ -16,7 +16,7 @@ export function SnippetsScreen({ search, onSearchChange }: ScreenProps) {
       <SidebarDivider active={dragging} onStart={startDrag} />
       <main className="flex min-h-0 min-w-0 flex-1 flex-col">
         <SnippetsHeader />
-        <SnippetList search={search} />
+        <SnippetListLoader search={search} />
         <QuickSaveBox />
       </main>
     </div>

@@ -46,6 +46,15 @@ describe("snippets sidebar", () => {
     ]);
   });
 
+  it("lists every tag of a long load, each with its count", async () => {
+    const names = Array.from({ length: 120 }, (_, i) => `t${String(i).padStart(3, "0")}`);
+    await renderApp({
+      snippets: names.map((name, i) => nativeSnippet({ id: `s${i}`, content: `#${name}`, tags: `${name},t000` })),
+    });
+    const tagRows = rows().filter((row) => row.startsWith("#"));
+    expect(tagRows).toEqual(names.map((name) => `#${name} ${name === "t000" ? 120 : 1}`));
+  });
+
   it("combines a folder or a tag with the filter mode, and a filter click clears both", async () => {
     const { user } = await renderApp(seed);
     const row = (label: string) =>

@@ -1,10 +1,13 @@
 import { FolderPlus, Tag } from "lucide-react";
-import { useMemo } from "react";
+import { useCallback, useDeferredValue, useMemo } from "react";
 import { useI18n } from "../../i18n";
 import { useSnippetStore, type FilterMode } from "../../store";
 import { SidebarRow } from "./SidebarRow";
 import { SidebarSection } from "./SidebarSection";
 import { activeSnippets, buildTagList, countSnippets } from "./snippetSelection";
+
+/** New tag rows drawn in the same render as the rest: more than the sidebar shows at a time. */
+const rowsAtOnce = 40;
 
 interface SnippetsSidebarProps {
   search: string;
@@ -35,24 +38,41 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
   // eslint-disable-next-line react-hooks/preserve-manual-memoization -- countSnippets only reads `active` (both are cached by their argument).
   const tagList = useMemo(() => buildTagList(tags, active, language), [tags, active, language]);
 
+  // Many new tag rows at once (the notes loaded at start) follow in a render of their own, after
+  // the one that brings the list: at 100 000 notes with 357 tag names, making and laying out the
+  // rows in the task that drew the first list held the page 30-40 ms longer. A few new rows (a
+  // tag created or saved) come at once. Their counts come with every render.
+  const deferredTags = useDeferredValue(tagList);
+  const shownTags = tagList.length - deferredTags.length > rowsAtOnce ? deferredTags : tagList;
+
   const filters: { mode: FilterMode; label: string; count: number; selected: boolean }[] = [
     { mode: "all", label: t("filterAll"), count: counts.all, selected: filterMode === "all" && !activeFolderId && !activeTag },
     { mode: "todo", label: t("filterTodo"), count: counts.todo, selected: filterMode === "todo" },
     { mode: "favorite", label: t("filterFavorites"), count: counts.favorite, selected: filterMode === "favorite" },
   ];
-  const chooseFilter = (mode: FilterMode) => {
-    setFilterMode(mode);
-    setActiveFolderId(null);
-    setActiveTag(null);
-  };
-  const chooseFolder = (id: string) => {
-    setActiveFolderId(activeFolderId === id ? null : id);
-    setActiveTag(null);
-  };
-  const chooseTag = (name: string) => {
-    setActiveTag(activeTag === name ? null : name);
-    setActiveFolderId(null);
-  };
+  // Read the selection when clicked, so that each chooser stays the same from render to render.
+  const chooseFilter = useCallback(
+    (mode: FilterMode) => {
+      setFilterMode(mode);
+      setActiveFolderId(null);
+      setActiveTag(null);
+    },
+    [setFilterMode, setActiveFolderId, setActiveTag],
+  );
+  const chooseFolder = useCallback(
+    (id: string) => {
+      setActiveFolderId(useSnippetStore.getState().activeFolderId === id ? null : id);
+      setActiveTag(null);
+    },
+    [setActiveFolderId, setActiveTag],
+  );
+  const chooseTag = useCallback(
+    (name: string) => {
+      setActiveTag(useSnippetStore.getState().activeTag === name ? null : name);
+      setActiveFolderId(null);
+    },
+    [setActiveFolderId, setActiveTag],
+  );
 
   return (
     <aside className="flex h-full flex-col gap-4 border-r border-black/5 bg-surface/70 px-3 py-4">
@@ -76,7 +96,8 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
             label={filter.label}
             count={filter.count}
             selected={filter.selected}
-            onClick={() => chooseFilter(filter.mode)}
+            value={filter.mode}
+            onChoose={chooseFilter}
           />
         ))}
       </div>
@@ -99,7 +120,8 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
               label={folder.name}
               count={counts.byFolder.get(folder.id) ?? 0}
               selected={folder.id === activeFolderId}
-              onClick={() => chooseFolder(folder.id)}
+              value={folder.id}
+              onChoose={chooseFolder}
             />
           ))}
         </SidebarSection>
@@ -111,13 +133,14 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
           emptyText={loadFailed ? undefined : t("noTags")}
           onCreate={createTag}
         >
-          {tagList.map((name) => (
+          {shownTags.map((name) => (
             <SidebarRow
               key={name}
               label={`#${name}`}
               count={counts.byTag.get(name) ?? 0}
               selected={name === activeTag}
-              onClick={() => chooseTag(name)}
+              value={name}
+              onChoose={chooseTag}
             />
           ))}
         </SidebarSection>

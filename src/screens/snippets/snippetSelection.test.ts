@@ -24,7 +24,7 @@ function snippet(id: string, fields: Partial<UiSnippet> = {}): UiSnippet {
 }
 
 const none: SnippetSelection = { filterMode: "all", activeFolderId: null, activeTag: null, search: "" };
-const ids = (list: UiSnippet[]) => list.map((s) => s.id);
+const ids = (list: readonly UiSnippet[]) => list.map((s) => s.id);
 
 describe("orderSnippets and selectSnippets", () => {
   const store = [
@@ -52,6 +52,14 @@ describe("orderSnippets and selectSnippets", () => {
     expect(ids(selectSnippets(orderSnippets(store), { ...none, ...selection }))).toEqual(expected);
   });
 
+  it("orders a list in many runs as a stable sort does", () => {
+    // Creation times in runs and ties, pins scattered: the order of the old comparison sort.
+    const times = [5, 5, 9, 3, 3, 8, 8, 1, 9, 2, 7, 7, 7, 0, 6, 4, 9, 9, 1, 5];
+    const list = times.map((t, i) => snippet(`s${i}`, { createdAt: t, isPinned: i % 6 === 0 }));
+    const expected = [...list].sort((a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt);
+    expect(ids(orderSnippets(list))).toEqual(ids(expected));
+  });
+
   it("keeps the store's order between equal creation times and leaves the input alone", () => {
     const tied = [snippet("b", { createdAt: 7 }), snippet("a", { createdAt: 7 }), snippet("c", { createdAt: 8 })];
     expect(ids(selectSnippets(orderSnippets(tied), none))).toEqual(["c", "b", "a"]);
@@ -75,6 +83,13 @@ describe("sidebar counts and tag list", () => {
     // A name that a stored tags text repeats still counts once for its snippet.
     const repeated = countSnippets([snippet("r", { tags: ["x", "x", "y"] }), snippet("s", { tags: ["x"] })]);
     expect(Object.fromEntries(repeated.byTag)).toEqual({ x: 2, y: 1 });
+  });
+
+  it("counts a repeated name once however many tags a snippet holds", () => {
+    const many = ["a", "b", "c", "d", "e", "f", "g", "h", "a", "i", "b"];
+    const counts = countSnippets([snippet("m", { tags: many }), snippet("n", { tags: ["b", "b"] })]);
+    expect(Object.fromEntries(counts.byTag)).toMatchObject({ a: 1, b: 2, i: 1 });
+    expect(counts.byTag.size).toBe(9);
   });
 
   it("lists known tags and tags of active snippets once, in the language's order", () => {

@@ -1,0 +1,43 @@
+import { useEffect, useState } from "react";
+import { useI18n } from "../../i18n";
+import { ListNotice } from "./ListNotice";
+import type { SnippetList } from "./SnippetList";
+
+// The list, its cards and the long lists' machinery come in a chunk of their own: the first screen
+// is painted without them, and they are asked for as it is, together with the notes (the frame
+// asks for those as it mounts); reading even a few notes takes longer than this chunk.
+let loaded: typeof SnippetList | null = null;
+let pending: Promise<typeof SnippetList> | null = null;
+function loadSnippetList(): Promise<typeof SnippetList> {
+  return (pending ??= import("./SnippetList").then(
+    (module) => (loaded = module.SnippetList),
+    (error: unknown) => {
+      // Asked for again the next time the screen is shown.
+      pending = null;
+      throw error;
+    },
+  ));
+}
+
+/** The snippet list once its code is here; until then the loading notice in its place. */
+export function SnippetListLoader({ search }: { search: string }) {
+  const { t } = useI18n();
+  const [List, setList] = useState(() => loaded);
+  useEffect(() => {
+    if (List) return;
+    let current = true;
+    loadSnippetList().then(
+      (list) => current && setList(() => list),
+      (error: unknown) => console.error("Failed to load the snippet list", error),
+    );
+    return () => {
+      current = false;
+    };
+  }, [List]);
+  if (List) return <List search={search} />;
+  return (
+    <div className="min-h-0 flex-1 overflow-y-auto">
+      <ListNotice>{t("loadingSnippets")}</ListNotice>
+    </div>
+  );
+}
