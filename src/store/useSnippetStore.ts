@@ -3,6 +3,7 @@ import {
   fetchFolders,
   fetchSnippets,
   fetchTags,
+  nextTask,
   removeFolder,
   removeSnippet,
   saveFolder,
@@ -85,18 +86,6 @@ function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
  * than the pool's five connections leaves one for what the user does meanwhile.
  */
 const purgeConcurrency = 4;
-
-/** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
 
 /**
  * Resolves once the page has painted what was committed before the call: a frame callback runs
