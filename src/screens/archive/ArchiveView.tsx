@@ -51,15 +51,19 @@ export function ArchiveView() {
     [tab, runAction],
   );
 
-  // After a failed load the tabs are empty because nothing could be read: say so, not "empty".
-  const emptyState =
+  // After a failed load the tabs are empty because nothing could be read: say so, not "empty",
+  // and above the cards of notes archived or deleted since.
+  const failed =
     loadError !== null ? (
       <ArchiveEmptyState icon={CircleAlert} title={t("loadSnippetsFailed", { error: loadError })} />
-    ) : tab === "archive" ? (
+    ) : null;
+  const emptyState =
+    failed ??
+    (tab === "archive" ? (
       <ArchiveEmptyState icon={Inbox} title={t("emptyArchivedTitle")} description={t("emptyArchivedDescription")} />
     ) : (
       <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
-    );
+    ));
 
   const tabs: { key: ArchiveTab; label: string }[] = [
     { key: "archive", label: t("archiveTabArchived") },
@@ -88,6 +92,7 @@ export function ArchiveView() {
           {t(tab === "archive" ? "archiveNotice" : "recycleNotice")}
         </p>
         <div role="tabpanel" aria-label={tabs.find((item) => item.key === tab)?.label}>
+          {entries.length > 0 && failed && <div className="mb-4">{failed}</div>}
           {/* Thousands of cards join in slices, so the screen answers while the rest are added. Drawn
               afresh for each tab: a change of tab drops the old list in one piece instead of
               removing its thousands of cards one by one. */}

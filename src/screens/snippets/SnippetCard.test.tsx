@@ -241,6 +241,24 @@ describe("snippet list and card", () => {
     await settingsSettled();
   });
 
+  it("shows a note saved after a failed load beside the notice that the rest could not be loaded", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await collectUnhandledRejections(async () => {
+      const { user } = await renderApp(seed, {
+        waitForLoad: false,
+        prepare: (bridge) => bridge.fail("list_snippets", "disk I/O error"),
+      });
+      await screen.findByText("Your snippets could not be loaded: disk I/O error");
+      await user.type(
+        screen.getByPlaceholderText("Type a snippet to save here, supports #tags..."),
+        "saved after all{Shift>}{Enter}{/Shift}",
+      );
+    });
+    await screen.findByText("saved after all");
+    expect(screen.getByText("Your snippets could not be loaded: disk I/O error")).toBeInTheDocument();
+    await settingsSettled();
+  });
+
   it("shows the notes when a purge delete fails at start, and leaves the expired one for the next start", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const expired = nativeSnippet({ id: "gone", content: "expired", is_archived: true, archived_at: 0 });
