@@ -37,7 +37,8 @@ export interface SnippetState {
 export interface SnippetActions {
   /**
    * Loads every list once, leaving out the archives whose retention has run out, and purges those
-   * once the lists are painted; later calls return the first call's promise. A list call that
+   * once the lists are painted (a window not yet shown paints, and so purges, when shown); resolves
+   * when the purge is over, and later calls return the first call's promise. A list call that
    * fails ends the loading with the lists empty and its text in `loadError`, and rejects; a purge
    * delete that fails is written to the console and leaves its snippet to the next start.
    */
@@ -108,7 +109,7 @@ function afterPaint(): Promise<void> {
 }
 
 /** The text of a failure as a command gives it (a string), or of anything else thrown. */
-function errorText(error: unknown): string {
+export function errorText(error: unknown): string {
   if (typeof error === "string") return error;
   return error instanceof Error ? error.message : String(error);
 }

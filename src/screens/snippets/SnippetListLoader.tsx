@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { useI18n } from "../../i18n";
+import { errorText } from "../../store";
 import { ListNotice } from "./ListNotice";
 import type { SnippetList } from "./SnippetList";
 
@@ -32,7 +33,7 @@ export function SnippetListLoader({ search }: { search: string }) {
       (error: unknown) => {
         console.error("Failed to load the snippet list", error);
         // Said in the list's place: a notice that stays on "Loading" would never end.
-        if (current) setFailure(error instanceof Error ? error.message : String(error));
+        if (current) setFailure(errorText(error));
       },
     );
     return () => {
