@@ -330,11 +330,14 @@ class Burst {
     }
   }
 
-  std::vector<std::string> outcomes() {
+  // The outcomes from index `from` on, each waited for; each outcome can be had once.
+  std::vector<std::string> outcomes(std::size_t from = 0) {
     std::vector<std::string> texts;
-    for (auto& future : futures_) texts.push_back(future.get());
+    for (std::size_t i = from; i < futures_.size(); ++i) texts.push_back(outcome(i));
     return texts;
   }
+
+  std::string outcome(std::size_t index) { return futures_[index].get(); }
 
  private:
   std::vector<Request> requests_;
@@ -359,35 +362,46 @@ std::vector<std::int64_t> stored_in_order(const DatabasePool& pool) {
 }
 
 // Writers of ours meet no lock of ours: with a busy time-out far too short for a race in SQLite's
-// busy handler, none of a burst of writes (with reads among them) fails, and a burst longer than
-// the acquire time-out ends in the pool's own text, never in a lock error.
+// busy handler, none of a burst of writes (with reads among them) fails.
 TEST_F(PoolTest, OurWritesTakeTheWriteLockOneAtATime) {
-  struct Case {
-    std::chrono::milliseconds acquire_timeout;
-    std::size_t writes;
-    bool some_time_out;
-  };
-  for (const Case c : {Case{30s, 600, false}, Case{100ms, 2000, true}}) {
-    PoolOptions settings = options();
-    settings.busy_timeout = 200ms;
-    settings.acquire_timeout = c.acquire_timeout;
-    std::filesystem::remove(settings.file);
-    DatabasePool pool = open(settings);
-    ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
-    std::vector<Request> requests = inserts(c.writes);
-    for (std::size_t i = 0; i < c.writes; i += 4) {
-      requests.insert(requests.begin() + static_cast<long>(i),
-                      request::FetchAll{"SELECT count(*) FROM t", {}});
-    }
-    Burst burst(std::move(requests));
-    burst.submit(pool);
-    std::map<std::string, int> counts;
-    for (const auto& outcome : burst.outcomes()) ++counts[outcome];
-    const int timed_out = counts["pool timed out while waiting for an open connection"];
-    EXPECT_EQ(counts["ok"] + timed_out, static_cast<int>(c.writes + (c.writes + 3) / 4))
-        << c.writes << " " << ::testing::PrintToString(counts);
-    EXPECT_EQ(timed_out > 0, c.some_time_out) << c.writes;
+  constexpr std::size_t kWrites = 600;
+  PoolOptions settings = options();
+  settings.busy_timeout = 200ms;
+  DatabasePool pool = open(settings);
+  ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
+  std::vector<Request> requests = inserts(kWrites);
+  for (std::size_t i = 0; i < kWrites; i += 4) {
+    requests.insert(requests.begin() + static_cast<long>(i),
+                    request::FetchAll{"SELECT count(*) FROM t", {}});
   }
+  Burst burst(std::move(requests));
+  burst.submit(pool);
+  std::map<std::string, int> counts;
+  for (const auto& outcome : burst.outcomes()) ++counts[outcome];
+  EXPECT_EQ(counts, (std::map<std::string, int>{{"ok", static_cast<int>(kWrites + kWrites / 4)}}));
+}
+
+// A burst of writes that outlasts the acquire time-out ends in the pool's own text, never in a
+// lock error: the first write waits out another process's lock in SQLite's busy handler, and
+// the others, waiting for it in the pool, time out there. The lock is let go only once they have
+// answered, so no speed of the disk lets the burst finish in time.
+TEST_F(PoolTest, WritesWaitingPastTheAcquireTimeOutFailWithThePoolsText) {
+  PoolOptions settings = options();
+  settings.busy_timeout = 10s;  // only a bound: the lock goes long before
+  settings.acquire_timeout = 100ms;
+  DatabasePool pool = open(settings);
+  ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
+  // The pool now knows the text writes, so every one of the burst waits as a writer.
+  ASSERT_TRUE(pool.execute("INSERT INTO t (n) VALUES (?1)", {std::int64_t{-1}}).wait());
+  ExclusiveLockHolder lock(dir_.path() / "test.db");
+  Burst burst(inserts(20));
+  burst.submit(pool);
+  const std::vector<std::string> rest = burst.outcomes(1);
+  lock.release();
+  EXPECT_EQ(burst.outcome(0), "ok");
+  EXPECT_EQ(rest,
+            std::vector<std::string>(19, "pool timed out while waiting for an open connection"));
+  EXPECT_EQ(stored_in_order(pool), (std::vector<std::int64_t>{-1, 0}));
 }
 
 // Behind another process's lock, our writes wait their turn: the first in SQLite's busy handler,
