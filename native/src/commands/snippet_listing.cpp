@@ -38,7 +38,7 @@ using AppendSnippet = void (*)(std::string&, const records::SnippetView&);
 tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const db::StepRow& row,
                                                            AppendSnippet append) {
   auto s = db::map_snippet_view(row);
-  if (!s) return quillnest::failure(std::move(s));
+  if (!s) return failure(std::move(s));
   if (out.back() != '[') out.push_back(',');
   append(out, *s);
   return s->updated_at;
@@ -145,7 +145,7 @@ runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
   db::ColumnPlan plan;
   const db::RowVisitor write = [&](const db::StepRow& row) -> tl::expected<void, std::string> {
     auto appended = append_snippet_row(out, row.planned(plan), records::append_snippet_fields);
-    if (!appended) return quillnest::failure(std::move(appended));
+    if (!appended) return failure(std::move(appended));
     updated.push_back(*appended);
     if (out.size() >= run_size) {
       out.push_back(']');

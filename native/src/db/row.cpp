@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "records/failure.h"
 #include "records/utf8.h"
 
 namespace quillnest::db {
@@ -102,10 +103,10 @@ tl::expected<const Value*, std::string> Row::find(std::string_view column) const
 
 tl::expected<std::optional<std::string>, std::string> Row::optional_text(
     std::string_view column) const {
-  const auto value = find(column);
-  if (!value) return Error(value.error());
-  const auto text = read_optional_text(column, stored(**value));
-  if (!text) return Error(text.error());
+  auto value = find(column);
+  if (!value) return failure(std::move(value));
+  auto text = read_optional_text(column, stored(**value));
+  if (!text) return failure(std::move(text));
   if (!*text) return std::nullopt;
   if (owner_ != nullptr) {  // our own set: the text moves out
     return std::move(const_cast<std::string&>(std::get<std::string>(**value)));
@@ -120,8 +121,8 @@ tl::expected<std::string, std::string> Row::text(std::string_view column) const 
 
 tl::expected<std::optional<std::int64_t>, std::string> Row::optional_integer(
     std::string_view column) const {
-  const auto value = find(column);
-  if (!value) return Error(value.error());
+  auto value = find(column);
+  if (!value) return failure(std::move(value));
   return read_optional_integer(column, stored(**value));
 }
 
@@ -153,8 +154,8 @@ tl::expected<int, std::string> StepRow::find_by_name(std::string_view column) co
 
 tl::expected<std::optional<std::string_view>, std::string> StepRow::optional_text(
     std::string_view column) const {
-  const auto index = find(column);
-  if (!index) return Error(index.error());
+  auto index = find(column);
+  if (!index) return failure(std::move(index));
   return read_optional_text(column, stored(statement_, *index));
 }
 
@@ -165,8 +166,8 @@ tl::expected<std::string_view, std::string> StepRow::text(std::string_view colum
 
 tl::expected<std::optional<std::int64_t>, std::string> StepRow::optional_integer(
     std::string_view column) const {
-  const auto index = find(column);
-  if (!index) return Error(index.error());
+  auto index = find(column);
+  if (!index) return failure(std::move(index));
   return read_optional_integer(column, stored(statement_, *index));
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "db/column_reader.h"
+#include "records/failure.h"
 
 namespace quillnest::db {
 
@@ -10,8 +11,6 @@ using records::Folder;
 using records::Snippet;
 using records::Tag;
 namespace {
-
-using Error = tl::unexpected<std::string>;
 
 template <class Record, class Map>
 tl::expected<std::vector<Record>, std::string> collect(ResultSet&& rows, Map map) {
@@ -21,7 +20,7 @@ tl::expected<std::vector<Record>, std::string> collect(ResultSet&& rows, Map map
   for (std::size_t i = 0; i < set.rows.size(); ++i) {
     // The texts move into the records: copying them costs more than the rest of the mapping.
     auto record = map(Row::consuming(set, i));
-    if (!record) return Error(std::move(record.error()));
+    if (!record) return failure(std::move(record));
     records.push_back(std::move(*record));
   }
   return records;

@@ -14,11 +14,11 @@
 
 #include "db/row.h"
 #include "db/tags.h"
+#include "records/failure.h"
 
 namespace quillnest::db {
 namespace {
 
-using Error = tl::unexpected<std::string>;
 using Done = tl::expected<void, std::string>;
 
 constexpr const char* kDatabaseFile = "quillnest.db";
@@ -94,11 +94,11 @@ runtime::Task<SnippetScan> scan_snippets(const DatabasePool& pool) {
   const RowVisitor read_row = [&](const StepRow& step) -> Done {
     const StepRow row = step.planned(plan);
     auto tags = row.text("tags");
-    if (!tags) return Error(std::move(tags.error()));
+    if (!tags) return failure(std::move(tags));
     auto created_at = row.integer("created_at");
-    if (!created_at) return Error(std::move(created_at.error()));
+    if (!created_at) return failure(std::move(created_at));
     auto rowid = row.optional_integer("unfilled_rowid");
-    if (!rowid) return Error(std::move(rowid.error()));
+    if (!rowid) return failure(std::move(rowid));
     if (*rowid) scan.first_unfilled = std::min(scan.first_unfilled, **rowid);
     if (seen_texts.contains(*tags)) return {};
     for (std::string& name : tag_names(*tags)) {
@@ -119,7 +119,7 @@ runtime::Task<tl::expected<void, std::string>> backfill_tags(const DatabasePool&
   std::unordered_set<std::string> known;
   const RowVisitor read_known = [&known](const StepRow& row) -> Done {
     auto name = row.text("name");
-    if (!name) return Error(std::move(name.error()));
+    if (!name) return failure(std::move(name));
     known.emplace(*name);
     return {};
   };
@@ -163,12 +163,12 @@ runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app)
 runtime::Task<tl::expected<void, std::string>> init_database(platform::App& app,
                                                              PoolOptions options) {
   auto dir = app.paths().app_data_dir();
-  if (!dir) co_return Error(std::move(dir.error()));
+  if (!dir) co_return failure(std::move(dir));
   if (auto made = app.files().create_directory_all(*dir); !made) co_return made;
   options.file = *dir / kDatabaseFile;
   // Opening waits for the first connection on this thread: nothing else runs during set-up.
   auto pool = DatabasePool::open(std::move(options));
-  if (!pool) co_return Error(std::move(pool.error()));
+  if (!pool) co_return failure(std::move(pool));
   if (auto ready = co_await prepare_schema(*pool); !ready) co_return ready;
   // The program sets up once per process, so the slot is always free here.
   app.state().manage<DatabasePool>(std::move(*pool));
@@ -179,10 +179,10 @@ runtime::Task<tl::expected<void, std::string>> ensure_snippet_column(const Datab
                                                                      std::string_view name,
                                                                      std::string_view type) {
   auto columns = co_await pool.fetch_all("PRAGMA table_info(snippets)");
-  if (!columns) co_return Error(std::move(columns.error()));
+  if (!columns) co_return failure(std::move(columns));
   for (std::size_t i = 0; i < columns->rows.size(); ++i) {
     auto column = Row(*columns, i).text("name");
-    if (!column) co_return Error(std::move(column.error()));
+    if (!column) co_return failure(std::move(column));
     if (*column == name) co_return Done{};  // byte for byte: other letter case is another name
   }
   // Only fixed names and types reach here (DDL takes no parameters).

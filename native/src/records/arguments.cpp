@@ -5,6 +5,9 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <utility>
+
+#include "records/failure.h"
 
 namespace quillnest::records {
 namespace {
@@ -128,7 +131,7 @@ tl::expected<Record, std::string> read_object_form(const RecordForm<Record>& for
     for (std::size_t i = 0; i < form.fields.size(); ++i) {
       if (form.fields[i].name != name) continue;
       if (auto read = read_field(record, form.fields[i], value); !read) {
-        return Error(std::move(read.error()));
+        return failure(std::move(read));
       }
       seen[i] = true;
       break;
@@ -151,7 +154,7 @@ tl::expected<Record, std::string> read_array_form(const RecordForm<Record>& form
       return Error(fmt::format("invalid length {}, expected {}", i, form.expected_length));
     }
     if (auto read = read_field(record, form.fields[i], array[i]); !read) {
-      return Error(std::move(read.error()));
+      return failure(std::move(read));
     }
   }
   if (array.size() > form.fields.size()) {
@@ -186,8 +189,8 @@ tl::expected<Record, std::string> read_record_argument(const RecordForm<Record>&
                                                        std::string_view command,
                                                        std::string_view key,
                                                        const Arguments& args) {
-  const auto found = find_argument(command, key, args);
-  if (!found) return Error(found.error());
+  auto found = find_argument(command, key, args);
+  if (!found) return failure(std::move(found));
   const JsonValue& value = **found;
   tl::expected<Record, std::string> record = Error(std::string());
   if (const auto* object = std::get_if<JsonObject>(&value.value)) {
@@ -223,8 +226,8 @@ tl::expected<Tag, std::string> read_tag_argument(std::string_view command, std::
 tl::expected<std::string, std::string> read_string_argument(std::string_view command,
                                                             std::string_view key,
                                                             const Arguments& args) {
-  const auto found = find_argument(command, key, args);
-  if (!found) return Error(found.error());
+  auto found = find_argument(command, key, args);
+  if (!found) return failure(std::move(found));
   auto text = read_text(**found);
   if (!text) return Error(wrap(command, key, text.error()));
   return text;
