@@ -6,6 +6,7 @@
 #include <array>
 #include <exception>
 #include <string_view>
+#include <variant>
 
 #include "commands/answers.h"
 #include "commands/folder_commands.h"
@@ -32,8 +33,7 @@ using ListingTask = runtime::Task<Answer> (*)(platform::App&, const PartSink&);
 
 struct Command {
   std::string_view name;
-  Task run = nullptr;
-  ListingTask list = nullptr;  // set instead of `run`
+  std::variant<Task, ListingTask> run;
 };
 
 // The pool is set up before the shell serves any call, so this fails only in a shell that
@@ -111,7 +111,7 @@ const std::array<Command, 10> kCommands{{
     {kListTags, run_with_state<kListTags, list_tags>},
     {kUpsertTag, run_with_state_and<kUpsertTag, kTag, records::read_tag_argument, upsert_tag>},
     {kListFolders, run_with_state<kListFolders, list_folders>},
-    {kListSnippets, nullptr, run_list_snippets},
+    {kListSnippets, run_list_snippets},
     {kUpsertFolder,
      run_with_state_and<kUpsertFolder, kFolder, records::read_folder_argument, upsert_folder>},
     {kDeleteFolder,
@@ -130,8 +130,10 @@ const std::array<Command, 10> kCommands{{
 runtime::Task<Answer> run_guarded(const Command& command, platform::App& app, Arguments args,
                                   PartSink parts) {
   try {
-    if (command.list) co_return co_await command.list(app, parts);
-    co_return co_await command.run(app, args);
+    if (const auto* list = std::get_if<ListingTask>(&command.run)) {
+      co_return co_await (*list)(app, parts);
+    }
+    co_return co_await std::get<Task>(command.run)(app, args);
   } catch (const std::exception& error) {
     co_return tl::unexpected(std::string(error.what()));
   }
@@ -145,7 +147,8 @@ bool dispatch_command(platform::App& app, Call& call) {
                             [&](const Command& command) { return command.name == call.name; });
   if (found == kCommands.end()) return false;
   // Only the listing sees the sink; the other commands never hold it.
-  PartSink parts = found->list ? std::move(call.parts) : PartSink{};
+  PartSink parts =
+      std::holds_alternative<ListingTask>(found->run) ? std::move(call.parts) : PartSink{};
   runtime::global().spawn(run_guarded(*found, app, std::move(call.args), std::move(parts)),
                           std::move(call.respond));
   return true;
