@@ -47,7 +47,7 @@ class SnippetListingTest : public ::testing::Test {
     ASSERT_TRUE(done) << done.error();
   }
 
-  // What the listing wrote before it went straight from rows to text: rows, records, JSON.
+  // The listing's answer in one piece.
   tl::expected<std::string, std::string> listed(std::string_view sql) {
     return runtime::global().block_on(write_snippet_list(*pool_, sql));
   }
@@ -61,6 +61,7 @@ class SnippetListingTest : public ::testing::Test {
     return {std::move(runs), std::move(rest)};
   }
 
+  // What the listing wrote before it went straight from rows to text: rows, records, JSON.
   tl::expected<std::string, std::string> through_records(std::string_view sql) {
     auto rows = pool_->fetch_all(sql).wait();
     if (!rows) return tl::unexpected(rows.error());

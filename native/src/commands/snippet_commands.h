@@ -9,8 +9,6 @@
 
 namespace quillnest::commands {
 
-// The listing, list_snippets, has a module of its own: snippet_listing.h.
-
 // Inserts the snippet or overwrites every column but `id` and `created_at`, then records its
 // tag names with the snippet's `created_at` as sent. No transaction: a failing tag statement
 // leaves the row and the names recorded before it. Answers null.
