@@ -24,6 +24,7 @@
 
 #include "bench_app.h"
 #include "commands/dispatch.h"
+#include "commands/snippet_listing.h"
 #include "db/setup.h"
 #include "platform/app.h"
 #include "records/json_value.h"
@@ -84,10 +85,6 @@ void report(benchmark::State& state, double ours_ms, double shell_ms) {
   state.counters["sqlite3_ms"] = shell_ms / static_cast<double>(state.iterations());
   state.counters["x_sqlite3"] = ours_ms / shell_ms;
 }
-
-constexpr const char* kListSql =
-    "SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,"
-    " archived_at, deleted_at, created_at, updated_at FROM snippets ORDER BY updated_at DESC";
 
 // `count` snippets of a realistic shape, written in one transaction beside the commands.
 void seed(const fs::path& file, std::size_t count) {
@@ -225,7 +222,7 @@ void BM_ListSnippets(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
 
     started = Clock::now();
-    run_shell({"-json", app->file().string(), kListSql});
+    run_shell({"-json", app->file().string(), std::string(commands::kListSnippetsSql)});
     shell_ms += ms_since(started);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -33,19 +33,8 @@ namespace fs = std::filesystem;
 using namespace quillnest;
 using Clock = std::chrono::steady_clock;
 using bench::BenchApp;
-
-constexpr const char* kListSql = R"(
-SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
-       archived_at, deleted_at, created_at, updated_at
-FROM snippets
-ORDER BY updated_at DESC)";
-
-// What the window's listing reads: the table's own order, put in order after the rows.
-constexpr const char* kScanSql = R"(
-SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
-       archived_at, deleted_at, created_at, updated_at
-FROM snippets
-ORDER BY rowid DESC)";
+using commands::kListSnippetsSql;
+using commands::kScanSnippetsSql;
 
 std::string tags_of(std::size_t i) {
   return fmt::format("tag{},topic{},area{}", i % 1000, (i * 7) % 100, i % 10);
@@ -224,14 +213,14 @@ void BM_ListSnippets(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    auto json = runtime::global().block_on(commands::write_snippet_list(*pool, kListSql));
+    auto json = runtime::global().block_on(commands::write_snippet_list(*pool, kListSnippetsSql));
     bytes = json->size();
     benchmark::DoNotOptimize(json);
     ours_ms += elapsed_ms(started);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["json_bytes"] = static_cast<double>(bytes);
-  std::string query = kListSql;
+  std::string query(kListSnippetsSql);
   std::replace(query.begin(), query.end(), '\n', ' ');
   compare_with_shell(state, ours_ms,
                      fmt::format("sqlite3 -json '{}' '{}' > /dev/null", s.file.string(), query));
@@ -253,8 +242,8 @@ void BM_ListSnippetsInRuns(benchmark::State& state) {
                                      if (!first) first = elapsed_ms(started);
                                      benchmark::DoNotOptimize(run);
                                    }};
-    auto order =
-        runtime::global().block_on(commands::write_snippet_list_in_parts(*pool, kScanSql, parts));
+    auto order = runtime::global().block_on(
+        commands::write_snippet_list_in_parts(*pool, kScanSnippetsSql, parts));
     benchmark::DoNotOptimize(order);
     first_ms += first.value_or(0);
   }
@@ -273,7 +262,7 @@ void BM_FetchAllSnippets(benchmark::State& state) {
   auto pool = open_pool(state, s);
   if (!pool) return;
   for (auto _ : state) {
-    auto rows = pool->fetch_all(kListSql).wait();
+    auto rows = pool->fetch_all(kListSnippetsSql).wait();
     benchmark::DoNotOptimize(rows);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -285,7 +274,7 @@ void BM_CollectAndSerializeSnippets(benchmark::State& state) {
   const Store& s = store(static_cast<std::size_t>(state.range(0)));
   auto pool = open_pool(state, s);
   if (!pool) return;
-  auto fetched = pool->fetch_all(kListSql).wait();
+  auto fetched = pool->fetch_all(kListSnippetsSql).wait();
   for (auto _ : state) {
     state.PauseTiming();
     db::ResultSet rows = *fetched;

@@ -16,21 +16,6 @@
 namespace quillnest::commands {
 namespace {
 
-constexpr std::string_view kListSql = R"(
-SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
-       archived_at, deleted_at, created_at, updated_at
-FROM snippets
-ORDER BY updated_at DESC)";
-
-// The listing in parts reads the table's own order, newest inserted first: close to the list's,
-// and with no sort, so the first part goes out as soon as its rows are read. The parts are then
-// put in the list's order, rows of one time first inserted first, as SQLite's sort gives them.
-constexpr std::string_view kScanSql = R"(
-SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
-       archived_at, deleted_at, created_at, updated_at
-FROM snippets
-ORDER BY rowid DESC)";
-
 using AppendSnippet = void (*)(std::string&, const records::SnippetView&);
 
 // Appends one row's element in the form `append` writes and returns its updated_at, the
@@ -99,8 +84,8 @@ std::size_t estimated_size(std::int64_t rows, std::int64_t text_bytes) {
 
 runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts) {
   // Two statements: GCC 12 miscompiled one conditional expression with an await in each arm.
-  if (parts.hand) co_return co_await write_snippet_list_in_parts(pool, kScanSql, parts);
-  co_return co_await write_snippet_list(pool, kListSql);
+  if (parts.hand) co_return co_await write_snippet_list_in_parts(pool, kScanSnippetsSql, parts);
+  co_return co_await write_snippet_list(pool, kListSnippetsSql);
 }
 
 runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::string_view sql) {

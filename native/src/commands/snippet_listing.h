@@ -25,6 +25,21 @@ namespace quillnest::commands {
 // answer voids the runs handed over. Runs and answer are in ASCII, every other character
 // written as a \u escape, so that they go on to a web view as they are.
 
+// What list_snippets reads: every snippet in the list's order for the whole answer, or, for the
+// listing in parts, in the table's own order, newest inserted first: close to the list's, and
+// with no sort, so the first part goes out as soon as its rows are read. The parts are then put
+// in the list's order, rows of one time first inserted first, as SQLite's sort gives them.
+inline constexpr std::string_view kListSnippetsSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY updated_at DESC)";
+inline constexpr std::string_view kScanSnippetsSql = R"(
+SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
+       archived_at, deleted_at, created_at, updated_at
+FROM snippets
+ORDER BY rowid DESC)";
+
 // Every stored snippet, newest `updated_at` first (rows of one time in the order SQLite's sort
 // gives them: first inserted first), as a JSON array in the result form; in runs and their
 // order, as above, when `parts` is not empty. `parts` must outlive the task.
