@@ -1,4 +1,5 @@
 /** @type {import('tailwindcss').Config} */
+import emojiFontFaces from "./postcss/emojiFontFaces.js";
 
 // A theme colour bound to its channel variable, so opacity modifiers (bg-primary/10) work.
 const themeColor = (name) => `rgb(var(--color-${name}-rgb) / <alpha-value>)`;
@@ -24,5 +25,5 @@ export default {
       },
     },
   },
-  plugins: [],
+  plugins: [emojiFontFaces],
 };

@@ -44,6 +44,9 @@ boot clock. Sections:
            scrolling 120 px a frame from the top (300 frames); the bare page does the same sweep.
   switches at 10 000, in a window of its own: the first switch to each screen, then to each
            language in the settings screen, click or choice -> the paint that shows it.
+  expired  first screenful (navigation start -> the first paint with the list area filled with
+           cards) at 10 000 active notes with 10 000 archives past their 30 days beside them,
+           against the same 10 000 notes alone; each start over a fresh copy of the database.
   growth   at 1 000, 10 000, 100 000 and 300 000 notes (--growth-counts): from process start the
            first screenful and every card painted, the longest heartbeat gap from the first
            script until every card is present, and the whole process tree's PSS (the program and
@@ -291,13 +294,30 @@ class Bench:
         finally:
             connection.close()
 
-    def home_with(self, count):
+    def expired_seed(self, count):
+        """The database of `count` notes with as many archives beside them whose 30 days have run
+        out, written straight into a copy (the schema is the program's, from the seed)."""
+        path = os.path.join(self.options.seeds, f"seed-v{SEED_VERSION}-{self.seed.name}-{count}-expired-{count}.db")
+        if os.path.exists(path):
+            return path
+        shutil.copyfile(self.seeded_database(count), path + ".part")
+        rows = [dict(note(self.seed, i), id=f"00000000-0000-4000-9000-{i:012d}", content=f"Archived {self.seed.text(i)}",
+                     is_archived=True, archived_at=BASE_TIME - 40 * 86_400_000,
+                     updated_at=BASE_TIME - i * 1000 - 500) for i in range(count)]
+        columns = list(rows[0])
+        with sqlite3.connect(path + ".part") as db:
+            db.executemany(f"INSERT INTO snippets ({', '.join(columns)}) VALUES ({', '.join('?' * len(columns))})",
+                           [tuple(row[c] for c in columns) for row in rows])
+        os.replace(path + ".part", path)
+        return path
+
+    def home_with(self, count, seed=None):
         home = tempfile.mkdtemp(prefix=f"home-{count}-", dir=self.scratch)
         data = os.path.join(home, "data", "com.quillnest.app")
         os.makedirs(data)
         for name in ("cache", "config"):
             os.makedirs(os.path.join(home, name))
-        shutil.copyfile(self.seeded_database(count), os.path.join(data, "quillnest.db"))
+        shutil.copyfile(seed or self.seeded_database(count), os.path.join(data, "quillnest.db"))
         return home
 
     # ---------- the program under WebDriver
@@ -512,6 +532,34 @@ class Bench:
         self.results["first"] = {"bare_ms": base, "bare_painted_ms": base_paint,
                                  "bare_screenful_from_start_ms": base_screenful,
                                  "bare_all_painted_from_start_ms": base_all, "programs": rows, "load": loads}
+
+    def section_expired(self):
+        """The first screenful with and without 10 000 expired archives; the purge deletes what it
+        finds, so every start gets a fresh home."""
+        seeds = {"alone": self.seeded_database(10_000), "with_expired": self.expired_seed(10_000)}
+        runs = {(label, case): [] for label in self.programs for case in seeds}
+        loads = []
+        for round_number in range(self.options.runs + 1):  # the first round warms caches
+            for (label, case) in runs:
+                driver = self.driver(self.home_with(10_000, seeds[case]), {"newest": "Note 0:"}, self.programs[label])
+                try:
+                    self.start(driver)
+                    marks = self.marks(driver, ["screenfulPainted"], 180)
+                    self.end_session(driver)
+                finally:
+                    driver.quit()
+                if round_number > 0:
+                    runs[(label, case)].append(marks)
+            loads.append(load())
+        table = {}
+        for (label, case), marks in runs.items():
+            row = {name: median([m[name] for m in marks if name in m]) for name in ("firstListPainted", "screenfulPainted")}
+            row["runs_with_screenful"] = sum("screenfulPainted" in m for m in marks)
+            row["runs"] = len(marks)
+            table.setdefault(label, {})[case] = row
+        for rows in table.values():
+            rows["ratio"] = ratio(rows["with_expired"]["screenfulPainted"], rows["alone"]["screenfulPainted"])
+        self.results["expired"] = dict(table, load=loads)
 
     # ---------- the growth table
 
@@ -945,7 +993,7 @@ class Bench:
         sections = self.options.sections.split(",")
         self.build()
         self.display = shell_bench.Display()
-        steps = [("first", self.section_first)]
+        steps = [("first", self.section_first), ("expired", self.section_expired)]
         for label, program in self.programs.items():
             steps.append((("actions", "search", "scroll", "burst"),
                           lambda label=label, program=program: self.section_session(sections, label, program)))
@@ -1187,6 +1235,18 @@ def report(r):
                     print(f"    from process start: first screenful {fmt(row['screenful_from_start_ms'])}; every card "
                           f"painted {fmt(row['every_card_from_start_ms'])} = {ratio_text(row['ratio_every_card'])} "
                           f"the bare window's all painted")
+    if "expired" in r:
+        e = r["expired"]
+        print(f"\nfirst screenful at 10 000 notes (navigation start -> painted; median of runs), with 10 000 "
+              f"expired archives beside them against alone; loads {', '.join(e['load'])}")
+        for label, rows in e.items():
+            if label == "load":
+                continue
+            for case in ("alone", "with_expired"):
+                row = rows[case]
+                print(f"  {label}, {case.replace('_', ' '):13} screenful {fmt(row['screenfulPainted'])}, first cards "
+                      f"{fmt(row['firstListPainted'])} ({row['runs_with_screenful']}/{row['runs']} runs)")
+            print(f"  {label}: with expired = {ratio_text(rows['ratio'])} alone")
     bare_changes = r.get("bare_changes") or {}
     for label, a in r.get("actions", {}).items():
         print(f"\nactions at 10 000, {label} (event -> paint of the result) — target p90 <= 1.5x the bare "
@@ -1281,7 +1341,7 @@ def main():
     parser.add_argument("--seed", choices=sorted(SEEDS), default="tagged")
     parser.add_argument("--seeds", default=os.path.join(ROOT, "build", "page-bench-seeds"),
                         help="where the seeded databases are kept between runs")
-    parser.add_argument("--sections", default="first,assets,scroll,search,burst,actions,switches,growth")
+    parser.add_argument("--sections", default="first,expired,assets,scroll,search,burst,actions,switches,growth")
     parser.add_argument("--growth-counts", default="1000,10000,100000,300000")
     parser.add_argument("--growth-runs", type=int, default=3)
     parser.add_argument("--skip-100k", action="store_true", help="leave out the growth table's counts >= 100 000")

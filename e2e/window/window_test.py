@@ -758,6 +758,74 @@ class FirstListTest(unittest.TestCase):
         self.assertNotIn("emptyShown", marks)
 
 
+class ExpiredArchivesStartTest(unittest.TestCase):
+    """A start over thousands of archives whose 30 days have run out, beside the active notes."""
+
+    ACTIVE, EXPIRED = 500, 4500
+
+    def test_active_notes_show_while_the_expired_archives_are_purged(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        probe = os.path.join(home.root, "probe.js")
+        with open(probe, "w") as script, open(os.path.join(os.path.dirname(__file__), "page_probe.js")) as source:
+            script.write('window.__probeConfig = {"newest": "active note 0"};\n' + source.read())
+        driver = Driver(WEBDRIVER_BIN, dict(home.env, QUILLNEST_WEBDRIVER_INIT_SCRIPT=probe))
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!window.quillnestBridge")
+        driver.stop()
+
+        # The archives are the newest rows, so the list answers with them first.
+        now = int(time.time() * 1000)
+        columns = ["id", "content", "tags", "is_archived", "archived_at", "created_at", "updated_at"]
+        rows = [(f"expired-{i}", f"expired note {i}", "", 1, now - 40 * 86_400_000, now - i, now - i)
+                for i in range(self.EXPIRED)]
+        rows += [(f"active-{i}", f"active note {i}", "", 0, None, now - self.EXPIRED - i, now - self.EXPIRED - i)
+                 for i in range(self.ACTIVE)]
+        with sqlite3.connect(home.database) as db:
+            db.executemany(f"INSERT INTO snippets ({', '.join(columns)}) VALUES ({', '.join('?' * len(columns))})",
+                           rows)
+
+        def archived_left():
+            with sqlite3.connect(home.database) as db:
+                return db.execute("SELECT count(*) FROM snippets WHERE is_archived = 1").fetchone()[0]
+
+        driver.start()
+        marks = driver.wait_for(
+            "const m = window.__probe && window.__probe.marks; return m && m.firstListPainted ? m : null;", timeout=60)
+        self.assertNotIn("emptyShown", marks)
+        all_row = driver.wait_for("""const row = [...document.querySelectorAll('button[aria-pressed]')]
+            .find((b) => b.textContent.startsWith('All'));
+            return row && row.textContent;""")
+        self.assertEqual(all_row.replace(" ", ""), f"All{self.ACTIVE}")
+        self.assertNotIn("expired note", driver.eval("return document.querySelector('main').textContent;"))
+
+        # The purge runs behind the list, deletes every expired archive and leaves the active notes.
+        wait_until(lambda: archived_left() == 0, timeout=60, what="the purge of the expired archives")
+        with sqlite3.connect(home.database) as db:
+            active = db.execute("SELECT count(*) FROM snippets WHERE is_archived = 0").fetchone()[0]
+        self.assertEqual(active, self.ACTIVE)
+
+
+class KeyCapFontTest(unittest.TestCase):
+    def test_show_hide_key_cap_uses_the_monospace_stack_of_the_reset(self):
+        home = Home()
+        self.addCleanup(home.remove)
+        driver = Driver(WEBDRIVER_BIN, home.env)
+        self.addCleanup(driver.quit)
+        driver.start()
+        driver.wait_for("return !!document.querySelector('main')")
+        driver.click(driver.eval("return [...document.querySelectorAll('button')]"
+                                 ".find((b) => b.textContent.trim() === 'Settings');"))
+        driver.click(driver.wait_for("return [...document.querySelectorAll('button')]"
+                                     ".find((b) => b.textContent.includes('Feature Settings'));"))
+        text, font = driver.wait_for("const k = document.querySelector('kbd');"
+                                     " return k && [k.textContent, getComputedStyle(k).fontFamily];")
+        self.assertEqual(text, "Ctrl+Alt+P")
+        self.assertEqual(font, 'ui-monospace, SFMono-Regular, Menlo, Monaco, Consolas, "Liberation Mono", '
+                               '"Courier New", monospace')
+
+
 class LocalStorageTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
         home = Home()
@@ -773,6 +841,271 @@ class LocalStorageTest(unittest.TestCase):
         driver.wait_for("return document.readyState === 'complete'")
         self.assertEqual(driver.eval("return localStorage.getItem('quillnest.e2e');"), "kept")
 
+
+class WindowLayoutTest(unittest.TestCase):
+    """What a user sees and reaches in the real window: real pointer input (xdotool) and
+    screenshots, over a page set up and measured through WebKitWebDriver."""
+
+    # A line of emoji from the common groups (faces, people, animals, food, flags, symbols), each
+    # one that the colour font draws in clear colours (not the panda, say).
+    EMOJI = ["😀", "😃", "😄", "😁", "😂", "🙂", "😉", "😍", "🤔", "🙃", "👍", "👋", "🙏", "👶",
+             "👍🏽", "🧑‍💻", "🐱", "🐶", "🦊", "🐸", "🍕", "🍔", "🍎", "🍓", "🇯🇵", "🇺🇸", "🇬🇧",
+             "🇨🇳", "❤️", "✨", "⭐", "✅", "❌", "⚡"]
+    RAIL_ITEMS = "[...document.querySelectorAll('nav button')]"
+    SIDEBAR_BOX = "document.querySelector('aside .overflow-y-auto')"
+    LIST_AREA = "document.querySelector('main .overflow-y-auto')"
+
+    def setUp(self):
+        wait_until(window_manager_running, timeout=30, what="a window manager on the display")
+        self.home = Home()
+        self.addCleanup(self.home.remove)
+        self.driver = Driver(WEBDRIVER_BIN, self.home.env)
+        self.addCleanup(self.driver.quit)
+        self.driver.start()
+        self.driver.wait_for("return !!window.quillnestBridge")
+        found = wait_until(lambda: x("xdotool", "search", "--onlyvisible", "--name", "^Quillnest$"),
+                           what="the window")
+        self.window = found.split()[0]
+
+    def note(self, index, content, **fields):
+        stamp = int(time.time() * 1000) - 60_000 + index
+        snippet = {"id": f"layout-{index}", "content": content, "tags": "", "folder_id": None,
+                   "is_pinned": False, "is_favorite": False, "is_todo": False, "is_done": False,
+                   "is_archived": False, "archived_at": None, "deleted_at": None,
+                   "created_at": stamp, "updated_at": stamp}
+        snippet.update(fields)
+        self.assertEqual(invoke(self.driver, "upsert_snippet", {"snippet": snippet}), ["ok", None])
+
+    def show(self, language="en"):
+        """The page again over what the test stored, in the language, drawn and at rest."""
+        # Once the page is up: at its start it stores the language it starts with.
+        self.driver.wait_for("return !!document.querySelector('nav button')")
+        self.driver.reload("localStorage.setItem('quillnest.language', arguments[0]);", language)
+        self.driver.wait_for("return !!document.querySelector('nav button')")
+        self.assertEqual(self.driver.eval("return localStorage.getItem('quillnest.language');"), language)
+        time.sleep(1)
+
+    def origin(self):
+        info = window_info(self.window)
+        return int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+
+    def rect(self, expression, *args):
+        """[left, top, right, bottom] of the element the expression gives."""
+        return self.driver.eval(
+            f"const b = ({expression}).getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom];",
+            *args)
+
+    def pointer(self, left, top):
+        ox, oy = self.origin()
+        subprocess.run(["xdotool", "mousemove", str(ox + round(left)), str(oy + round(top))], check=True)
+        time.sleep(0.3)
+
+    def click(self, left, top, coming_from=None):
+        """A real click at a point of the page, the pointer coming to it from another point."""
+        if coming_from:
+            self.pointer(*coming_from)
+        self.pointer(left, top)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        time.sleep(0.3)
+
+    def screenshot(self, path):
+        # From the screen: the window's own picture stays empty while the view draws through its
+        # compositor.
+        ox, oy = self.origin()
+        width, height, _ = geometry(self.window)
+        subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{ox}+{oy}", "+repage",
+                        path], check=True)
+
+    def test_sidebar_buttons_and_counts_are_clear_of_the_scroll_bar(self):
+        for index in range(3):
+            folder = {"id": f"folder-{index}", "name": f"Folder {index}", "created_at": 1700000000000 + index}
+            self.assertEqual(invoke(self.driver, "upsert_folder", {"folder": folder}), ["ok", None])
+        for index in range(9):
+            self.note(index, f"note #tag{index}", tags=f"tag{index}")
+        self.show()
+        box = self.SIDEBAR_BOX
+        self.assertTrue(self.driver.eval(f"return {box}.scrollHeight > {box}.clientHeight;"), "overflows")
+        right = self.rect(box)[2]
+        create_rows = "return document.querySelectorAll('aside input[placeholder]').length;"
+        for name in ["Create folder", "Create tag"]:
+            button = self.rect(f"document.querySelector(`aside button[title='{name}']`)")
+            centre, middle = (button[0] + button[2]) / 2, (button[1] + button[3]) / 2
+            # The scroll bar is at its widest with the pointer over it: the pointer comes from there
+            # onto the button's centre and its right end, and from the left as well.
+            # Four clicks, so that the create rows are hidden again for the rows' turn.
+            for left, coming_from in [(centre, (right - 2, middle)), (button[2] - 2, (right - 2, middle)),
+                                      (centre, (button[0] - 60, middle)), (button[2] - 2, (button[0] - 60, middle))]:
+                with self.subTest(button=name, left=left, coming_from=coming_from):
+                    before = self.driver.eval(create_rows)
+                    self.click(left, middle, coming_from)
+                    self.assertNotEqual(self.driver.eval(create_rows), before, "the create row toggled")
+        # Each folder and tag row in view: a click on the right end of its count selects it.
+        rows = f"{box}.querySelectorAll('button[aria-pressed]')"
+        seen = self.rect(box)
+        clicked = 0
+        for index in range(self.driver.eval(f"return {rows}.length;")):
+            count = self.rect(f"{rows}[arguments[0]].lastElementChild", index)
+            if count[3] > seen[3]:
+                break  # below what the sidebar shows
+            middle = (count[1] + count[3]) / 2
+            with self.subTest(row=index):
+                self.click(count[2] - 1, middle, (right - 2, middle))
+                self.assertEqual(self.driver.eval(f"return {rows}[arguments[0]].ariaPressed;", index), "true")
+                clicked += 1
+        self.assertGreaterEqual(clicked, 7)  # the three folders and tags
+
+    def open_menu(self, card, area):
+        """Opens the card's menu with a real click. Gives the list's offset and height and the
+        card's place, before and after, the menu's items and the More button, each as a box in
+        the page."""
+        button = f"{card}.querySelector('button[aria-expanded]')"
+        place = lambda: (self.driver.eval(f"return [{area}.scrollTop, {area}.scrollHeight];"), self.rect(card))
+        before = place()
+        target = self.rect(button)
+        self.click((target[0] + target[2]) / 2, (target[1] + target[3]) / 2,
+                   (target[0] - 40, (target[1] + target[3]) / 2))
+        self.driver.wait_for("return !!document.querySelector('[role=menu]');")
+        items = self.driver.eval(
+            "return [...document.querySelectorAll('[role=menu] [role=menuitem]')].map((e) => {"
+            " const b = e.getBoundingClientRect(); return [b.left, b.top, b.right, b.bottom]; });")
+        return before, place(), items, target
+
+    def assert_menu_inside(self, opened, area, count, upward):
+        before, after, items, button = opened
+        self.assertEqual(after, before, "the list neither moved nor grew")
+        self.assertEqual(len(items), count)
+        seen = self.rect(area)
+        for item in items:
+            self.assertTrue(seen[0] <= item[0] and item[2] <= seen[2] and seen[1] <= item[1]
+                            and item[3] <= seen[3], f"item {item} inside {seen}")
+        self.assertEqual(items[0][1] < button[1], upward, "upwards" if upward else "downwards")
+        # The More button again closes it.
+        self.click((button[0] + button[2]) / 2, (button[1] + button[3]) / 2)
+        self.driver.wait_for("return !document.querySelector('[role=menu]');")
+
+    def test_menus_of_the_last_cards_open_where_the_list_shows_them(self):
+        now = int(time.time() * 1000)
+        for index in range(12):
+            self.note(index, f"note {index}")
+        for index in range(12, 20):
+            self.note(index, f"archived {index}\nsecond line", is_archived=True, archived_at=now - index)
+        self.show()
+        list_area, archive_area = self.LIST_AREA, "document.querySelector('main > div')"
+        cards = f"{list_area}.querySelectorAll('li')"
+        for position, scrolled, upward in [("0", False, False), ("length - 1", True, True)]:
+            with self.subTest(screen="snippets", card=position):
+                card = f"{cards}[{cards}.{position}]" if position != "0" else f"{cards}[0]"
+                if scrolled:
+                    self.driver.eval(f"{list_area}.scrollTop = {list_area}.scrollHeight;")
+                    time.sleep(0.5)
+                # The card builds its toolbar when the pointer first comes over it.
+                box = self.rect(card)
+                self.pointer((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
+                self.driver.wait_for(f"return !!{card}.querySelector('button[aria-expanded]');")
+                self.assert_menu_inside(self.open_menu(card, list_area), list_area, 5, upward)
+
+        rail = self.rect(f"{self.RAIL_ITEMS}[2]")
+        self.click((rail[0] + rail[2]) / 2, (rail[1] + rail[3]) / 2)
+        self.driver.wait_for("return document.querySelectorAll('main li').length === 8;")
+        cards = "document.querySelectorAll('main li')"
+        for position, scrolled, upward in [("0", False, False), ("5", True, True)]:
+            with self.subTest(screen="archive", card=position):
+                if scrolled:
+                    # The card's top 60 pixels above the bottom of what the screen shows: its More
+                    # button in view, no room for the menu below it.
+                    self.driver.eval(
+                        f"""const area = {archive_area}, card = {cards}[{position}];
+                        area.scrollTop += card.getBoundingClientRect().top
+                          - (area.getBoundingClientRect().top + area.clientHeight - 60);""")
+                    time.sleep(0.5)
+                self.assert_menu_inside(self.open_menu(f"{cards}[{position}]", archive_area),
+                                        archive_area, 2, upward)
+
+    def test_emoji_are_drawn_in_colour(self):
+        self.note(0, " ".join(self.EMOJI))
+        self.show()
+        # Each emoji's box on screen, from the text of the card.
+        boxes = self.driver.eval(
+            """const text = document.querySelector('main li p').firstChild;
+            const boxes = []; let at = 0;
+            for (const { segment } of new Intl.Segmenter().segment(text.data)) {
+              if (segment !== ' ') {
+                const range = document.createRange();
+                range.setStart(text, at); range.setEnd(text, at + segment.length);
+                const b = range.getBoundingClientRect();
+                boxes.push([segment, Math.ceil(b.left), Math.ceil(b.top), Math.floor(b.width), Math.floor(b.height)]);
+              }
+              at += segment.length;
+            }
+            return boxes;""")
+        self.assertEqual([box[0] for box in boxes], self.EMOJI)
+        shot = os.path.join(self.home.root, "emoji.png")
+        self.screenshot(shot)
+        for emoji, left, top, width, height in boxes:
+            with self.subTest(emoji=emoji):
+                # Pixels whose channels differ by a fifth of their range: none in a glyph drawn in
+                # the theme's near-grey text colour, many in a colour one.
+                coloured = x("convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                             "-fx", "max(max(r,g),b)-min(min(r,g),b) > 0.2", "-format", "%[fx:mean*w*h]",
+                             "info:")
+                self.assertGreater(float(coloured), 10)
+
+    def test_plain_text_after_bolder_text_keeps_its_weight_in_chinese(self):
+        # The web view keeps the fonts it falls back to (for Chinese: none of the stack has it)
+        # under the stack's first font, the emoji faces: bold text asking first for characters
+        # must not give them its weight in plain text. (The Chinese fonts here have no medium.)
+        self.show("zh-CN")
+        lines = self.driver.run(
+            """const done = arguments[0];
+            const place = (text, weight, top) => {
+              const line = document.createElement('div');
+              line.textContent = text;
+              Object.assign(line.style, { position: 'fixed', left: '400px', top: top + 'px', zIndex: 100,
+                fontSize: '40px', lineHeight: '60px', fontWeight: weight, color: '#000', background: '#fff' });
+              document.body.append(line);
+              const b = line.getBoundingClientRect();
+              return [Math.ceil(b.left), Math.ceil(b.top), Math.floor(b.width), Math.floor(b.height)];
+            };
+            const frames = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+            (async () => {
+              const lines = [];
+              for (const [index, [text, weight]] of [['犇骉麤', '600'], ['猋羴鱻', '700']].entries()) {
+                const first = place(text, weight, 80 + index * 130);
+                await frames();
+                lines.push([weight, first, place(text, '400', 140 + index * 130)]);
+              }
+              await frames();
+              done(lines);
+            })();""")
+        time.sleep(0.5)
+        shot = os.path.join(self.home.root, "weights.png")
+        self.screenshot(shot)
+
+        def ink(box):
+            left, top, width, height = box
+            return float(x("convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                           "-fx", "intensity < 0.5", "-format", "%[fx:mean*w*h]", "info:"))
+        for weight, first, plain in lines:
+            with self.subTest(first_weight=weight):
+                self.assertLess(ink(plain), ink(first) * 0.85, "plain text has less ink than bold")
+
+    def test_rail_labels_stay_inside_their_items_at_the_narrowest_window(self):
+        subprocess.run(["xdotool", "windowsize", self.window, "400", "300"], check=True)
+        wait_until(lambda: geometry(self.window)[:2] == (960, 600), what="the narrowest window")
+        for language in ["en", "zh-CN", "ja-JP"]:
+            self.show(language)
+            # The label's text as laid out, which may run past its own box.
+            placed = self.driver.eval(
+                f"""return {self.RAIL_ITEMS}.map((item) => {{
+                  const label = item.lastElementChild, range = document.createRange();
+                  range.selectNodeContents(label);
+                  const text = range.getBoundingClientRect(), box = item.getBoundingClientRect();
+                  return [label.textContent, [text.left, text.right], [box.left, box.right]];
+                }});""")
+            self.assertEqual(placed[0][0], {"en": "Snippets", "zh-CN": "片段", "ja-JP": "スニペット"}[language])
+            for label, text, box in placed:
+                with self.subTest(language=language, label=label):
+                    self.assertTrue(box[0] <= text[0] and text[1] <= box[1], f"{text} inside {box}")
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

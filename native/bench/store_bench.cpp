@@ -19,10 +19,10 @@
 #include <string>
 
 #include "bench_app.h"
+#include "commands/snippet_listing.h"
 #include "db/pool.h"
 #include "db/row_mapping.h"
 #include "db/setup.h"
-#include "db/snippet_json.h"
 #include "platform/app.h"
 #include "records/serialize.h"
 #include "runtime/runtime.h"
@@ -224,7 +224,7 @@ void BM_ListSnippets(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    auto json = runtime::global().block_on(db::fetch_snippets_json(*pool, kListSql));
+    auto json = runtime::global().block_on(commands::write_snippet_list(*pool, kListSql));
     bytes = json->size();
     benchmark::DoNotOptimize(json);
     ours_ms += elapsed_ms(started);
@@ -249,12 +249,12 @@ void BM_ListSnippetsInRuns(benchmark::State& state) {
   for (auto _ : state) {
     const auto started = Clock::now();
     std::optional<double> first;
-    const db::ListRuns hand = [&](std::string run) {
-      if (!first) first = elapsed_ms(started);
-      benchmark::DoNotOptimize(run);
-    };
-    auto order = runtime::global().block_on(
-        db::fetch_snippets_json_newest_first(*pool, kScanSql, std::size_t{1} << 20, hand));
+    const commands::PartSink parts{std::size_t{1} << 20, [&](std::string run) {
+                                     if (!first) first = elapsed_ms(started);
+                                     benchmark::DoNotOptimize(run);
+                                   }};
+    auto order =
+        runtime::global().block_on(commands::write_snippet_list_in_parts(*pool, kScanSql, parts));
     benchmark::DoNotOptimize(order);
     first_ms += first.value_or(0);
   }

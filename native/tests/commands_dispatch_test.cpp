@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "support/commands_fixture.h"
 
@@ -126,6 +129,57 @@ TEST_F(DispatchTest, ExportAnswersTheWrittenFileAsAResultObject) {
   EXPECT_EQ(records::write_json(result.at("snippet_count")), "0");
   EXPECT_EQ(records::write_json(result.at("folder_count")), "1");
   EXPECT_TRUE(result.contains("exported_at"));
+}
+
+// A call routed with a part sink of one element a part, as the window's bridge routes it.
+struct Streamed {
+  std::vector<std::string> parts;
+  commands::Answer answer;
+  bool sink_let_go = false;  // by the time routing returned
+};
+
+Streamed send_with_sink(platform::App& app, std::string name, std::string_view args_json) {
+  auto parts = std::make_shared<std::vector<std::string>>();
+  auto alive = std::make_shared<int>();
+  const std::weak_ptr<int> sink = alive;
+  auto answered = std::make_shared<std::promise<commands::Answer>>();
+  auto answer = answered->get_future();
+  commands::route_ipc_call(
+      app, {std::move(name), records::Arguments{json(args_json)},
+            [answered](auto result) { answered->set_value(std::move(result)); },
+            commands::PartSink{1, [parts, alive = std::move(alive)](std::string part) {
+                                 parts->push_back(std::move(part));
+                               }}});
+  const bool let_go = sink.expired();
+  auto result = answer.get();
+  return {*parts, std::move(result), let_go};
+}
+
+// Only the listing is handed the sink; every other command answers whole and never holds it.
+TEST_F(DispatchTest, OnlyTheListingTakesTheCallsPartSink) {
+  ASSERT_EQ(ok("upsert_folder", R"({"folder":{"id":"f1","name":"Work","created_at":3}})"), "null");
+  ASSERT_EQ(ok("upsert_snippet",
+               R"({"snippet":["s1","a","t","f1",false,false,false,false,false,null,null,1,2]})"),
+            "null");
+  ASSERT_EQ(ok("upsert_snippet",
+               R"({"snippet":["s2","b","","f1",false,false,false,false,false,null,null,1,1]})"),
+            "null");
+
+  const auto listed = send_with_sink(app_, "list_snippets", "{}");
+  ASSERT_TRUE(listed.answer) << listed.answer.error();
+  EXPECT_EQ(listed.parts.size(), 2u);
+  EXPECT_EQ(*listed.answer, "[1,0]");  // s2, read first, is the older
+
+  for (const char* command : {"list_tags", "list_folders", "upsert_tag", "delete_snippet"}) {
+    SCOPED_TRACE(command);
+    const std::string args = std::string_view(command) == "upsert_tag"
+                                 ? R"({"tag":{"name":"x","created_at":1}})"
+                                 : R"({"id":"none"})";
+    const auto whole = send_with_sink(app_, command, args);
+    EXPECT_TRUE(whole.parts.empty());
+    EXPECT_TRUE(whole.sink_let_go);
+    EXPECT_EQ(whole.answer, send(command, args));
+  }
 }
 
 TEST(DispatchWithoutState, StateIsReadFirstAndItsAbsenceNamesTheCommand) {

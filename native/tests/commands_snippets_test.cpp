@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands/snippet_commands.h"
+#include "commands/snippet_listing.h"
 #include "runtime/runtime.h"
 #include "support/commands_fixture.h"
 

@@ -1,13 +1,16 @@
 // Calls keep answering while another program holds the database: a call that waits for a
 // pooled connection holds no runtime thread, and its acquire clock runs from the moment it asks.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/commands_fixture.h"
@@ -156,6 +159,93 @@ TEST(Stall, WaitingDatabaseCallsFailAtTheBusyTimeOutOrTheAcquireTimeOut) {
   options.busy_timeout = 1000ms;
   options.acquire_timeout = 2500ms;
   expect_time_outs(answers_while_locked(options, runtime::global().threads() + 24), options);
+}
+
+// A listing is one request: behind the lock it fails after one busy time-out, and one that gets
+// no connection in time answers with the pool's time-out.
+TEST(Stall, AListingWaitsOneBusyTimeOutAndMeetsThePoolsTimeOutAsOneRequest) {
+  db::PoolOptions options;
+  options.max_connections = 1;
+  options.busy_timeout = 1000ms;
+  options.acquire_timeout = 1500ms;
+  with_locked_database(options, [&](platform::App& app, ExclusiveLockHolder&) {
+    std::vector<Answers> listings(3);
+    for (auto& listing : listings) {
+      commands::route_ipc_call(app, {"list_snippets", json("{}"), listing.responder()});
+      std::this_thread::sleep_for(50ms);  // each call's task reaches the pool before the next
+    }
+    // The first holds the one connection for one busy time-out; the second has it next, within
+    // its acquire time-out; the third is still waiting when its acquire time-out ends.
+    const auto first = listings[0].all().at(0);
+    EXPECT_EQ(first.text, kLocked);
+    EXPECT_GE(first.took, options.busy_timeout - 100ms);
+    EXPECT_LT(first.took, 2 * options.busy_timeout - 100ms);
+    const auto second = listings[1].all().at(0);
+    EXPECT_EQ(second.text, kLocked);
+    EXPECT_GE(second.took, 2 * options.busy_timeout - 100ms);
+    const auto third = listings[2].all().at(0);
+    EXPECT_EQ(third.text, kTimedOut);
+    EXPECT_GE(third.took, options.acquire_timeout - 50ms);
+  });
+}
+
+std::string upsert_args(const char* id, int updated_at) {
+  return fmt::format(
+      R"({{"snippet":{{"id":"{}","content":"","tags":"","folder_id":null,"is_pinned":false,)"
+      R"("is_favorite":false,"is_todo":false,"is_done":false,"is_archived":false,)"
+      R"("archived_at":null,"deleted_at":null,"created_at":1,"updated_at":{}}}}})",
+      id, updated_at);
+}
+
+// The ids of a listing's answer, in its order; a failure's text as it stands.
+std::string listed_ids(const commands::Answer& answer) {
+  if (!answer) return answer.error();
+  std::string ids;
+  const records::JsonValue list = json(*answer);
+  for (const auto& snippet : std::get<records::JsonArray>(list.value)) {
+    const auto& object = std::get<records::JsonObject>(snippet.value);
+    ids += (ids.empty() ? "" : ",") + std::get<std::string>(object.at("id").value);
+  }
+  return ids;
+}
+
+// Calls that wait behind a lock are served in the order they came, a listing as much as a
+// write: with one connection, each listing sees exactly the writes sent before it.
+TEST(Stall, ListingsAndWritesBehindALockAreServedInArrivalOrder) {
+  db::PoolOptions options;
+  options.max_connections = 1;
+  with_locked_database(options, [&](platform::App& app, ExclusiveLockHolder& lock) {
+    struct Call {
+      const char* name;
+      std::string args;
+    };
+    const std::vector<Call> calls = {
+        {"upsert_snippet", upsert_args("a", 1)}, {"list_snippets", "{}"},
+        {"upsert_snippet", upsert_args("b", 2)}, {"list_snippets", "{}"},
+        {"delete_snippet", R"({"id":"a"})"},     {"list_snippets", "{}"},
+    };
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::vector<std::optional<std::string>> got(calls.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      commands::route_ipc_call(
+          app, {calls[i].name, json(calls[i].args), [&, i](commands::Answer answer) {
+                  std::lock_guard guard(mutex);
+                  got[i] = calls[i].name == std::string("list_snippets")
+                               ? listed_ids(answer)
+                               : (answer ? "ok" : answer.error());
+                  answered.notify_all();
+                }});
+      std::this_thread::sleep_for(50ms);  // each call's task reaches the pool before the next
+    }
+    std::this_thread::sleep_for(300ms);
+    lock.release();
+    std::unique_lock guard(mutex);
+    ASSERT_TRUE(answered.wait_for(guard, 60s, [&] {
+      return std::all_of(got.begin(), got.end(), [](const auto& text) { return text.has_value(); });
+    }));
+    EXPECT_EQ(got, (std::vector<std::optional<std::string>>{"ok", "a", "ok", "b,a", "ok", "b"}));
+  });
 }
 
 // The program's own settings: a 5 s busy time-out and a 30 s acquire time-out. Slow (about 35 s),

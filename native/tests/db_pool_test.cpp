@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,10 +75,12 @@ TEST_F(PoolTest, OpeningLeavesOneIdleConnectionAndCreatesTheFile) {
 
 TEST_F(PoolTest, BindsByPositionAndReturnsValuesWithTheirStorageClass) {
   DatabasePool pool = open(options());
-  auto rows = pool.fetch_all(
-      "SELECT ?1 AS i, ?2 AS t, ?3 AS n, ?2 || ?1 AS joined, 1.5 AS f, X'00FF' AS b,"
-      " CAST(X'61FF0062' AS TEXT) AS raw",
-      {std::int64_t{-9223372036854775807 - 1}, std::string("héllo"), std::monostate{}}).wait();
+  auto rows =
+      pool.fetch_all(
+              "SELECT ?1 AS i, ?2 AS t, ?3 AS n, ?2 || ?1 AS joined, 1.5 AS f, X'00FF' AS b,"
+              " CAST(X'61FF0062' AS TEXT) AS raw",
+              {std::int64_t{-9223372036854775807 - 1}, std::string("héllo"), std::monostate{}})
+          .wait();
   ASSERT_TRUE(rows.has_value()) << rows.error();
   EXPECT_EQ(rows->columns, (std::vector<std::string>{"i", "t", "n", "joined", "f", "b", "raw"}));
   ASSERT_EQ(rows->rows.size(), 1u);
@@ -94,7 +98,8 @@ TEST_F(PoolTest, BindsByPositionAndReturnsValuesWithTheirStorageClass) {
 TEST_F(PoolTest, FetchReturnsRowsInOrderAndExecuteChangesTheFile) {
   DatabasePool pool = open(options());
   ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
-  for (std::int64_t n : {3, 1, 2}) ASSERT_TRUE(pool.execute("INSERT INTO t VALUES (?1)", {n}).wait());
+  for (std::int64_t n : {3, 1, 2})
+    ASSERT_TRUE(pool.execute("INSERT INTO t VALUES (?1)", {n}).wait());
   auto rows = pool.fetch_all("SELECT n FROM t ORDER BY n DESC").wait();
   ASSERT_TRUE(rows.has_value());
   ASSERT_EQ(rows->rows.size(), 3u);
@@ -267,8 +272,8 @@ TEST_F(PoolTest, ARequestWithoutAConnectionPastTheAcquireTimeOutFails) {
   ExclusiveLockHolder lock(dir_.path() / "test.db");
   std::vector<std::future<tl::expected<ResultSet, std::string>>> busy;
   for (int i = 0; i < 5; ++i) {
-    busy.push_back(std::async(std::launch::async,
-                              [&] { return pool.fetch_all("SELECT count(*) FROM folders").wait(); }));
+    busy.push_back(std::async(
+        std::launch::async, [&] { return pool.fetch_all("SELECT count(*) FROM folders").wait(); }));
   }
   ASSERT_TRUE(reaches(pool, 5));
   auto sixth = pool.fetch_all("SELECT 1").wait();
@@ -285,15 +290,17 @@ TEST_F(PoolTest, WaitingRequestsAreServedInArrivalOrder) {
   ASSERT_TRUE(pool.execute("CREATE TABLE arrivals (name TEXT)").wait());
   // Queued from this one thread, so the order of arrival is the order of the calls; the first
   // takes the only connection and waits there for the lock, the others wait for the connection.
-  const std::vector<Binds> binds{{std::string("first")}, {std::string("a")}, {std::string("b")},
-                                 {std::string("c")}};
-  std::vector<std::promise<bool>> done(binds.size());
+  std::vector<Request> inserts;
+  for (const char* name : {"first", "a", "b", "c"}) {
+    inserts.push_back(request::Execute{"INSERT INTO arrivals VALUES (?1)", {std::string(name)}});
+  }
+  std::vector<std::promise<bool>> done(inserts.size());
   std::vector<std::future<bool>> requests;
   {
     ExclusiveLockHolder lock(dir_.path() / "test.db");
-    for (std::size_t i = 0; i < binds.size(); ++i) {
+    for (std::size_t i = 0; i < inserts.size(); ++i) {
       requests.push_back(done[i].get_future());
-      pool.submit("INSERT INTO arrivals VALUES (?1)", binds[i], false,
+      pool.submit(inserts[i],
                   [&finished = done[i]](auto outcome) { finished.set_value(outcome.has_value()); });
     }
   }
@@ -304,6 +311,132 @@ TEST_F(PoolTest, WaitingRequestsAreServedInArrivalOrder) {
   for (const auto& row : rows->rows) names.push_back(row[0]);
   EXPECT_EQ(names, (std::vector<Value>{std::string("first"), std::string("a"), std::string("b"),
                                        std::string("c")}));
+}
+
+// Requests submitted at once from this thread, so that the order of the calls is the order of
+// arrival; their outcomes, "ok" or the error, by index.
+class Burst {
+ public:
+  explicit Burst(std::vector<Request> requests) : requests_(std::move(requests)) {}
+
+  void submit(const DatabasePool& pool) {
+    for (std::size_t i = 0; i < requests_.size(); ++i) {
+      futures_.push_back(promises_.emplace_back().get_future());
+    }
+    for (std::size_t i = 0; i < requests_.size(); ++i) {
+      pool.submit(requests_[i], [&promise = promises_[i]](auto outcome) {
+        promise.set_value(outcome ? "ok" : outcome.error());
+      });
+    }
+  }
+
+  std::vector<std::string> outcomes() {
+    std::vector<std::string> texts;
+    for (auto& future : futures_) texts.push_back(future.get());
+    return texts;
+  }
+
+ private:
+  std::vector<Request> requests_;
+  std::deque<std::promise<std::string>> promises_;  // stable while the pool fills them
+  std::vector<std::future<std::string>> futures_;
+};
+
+std::vector<Request> inserts(std::size_t count) {
+  std::vector<Request> requests;
+  for (std::size_t i = 0; i < count; ++i) {
+    requests.push_back(
+        request::Execute{"INSERT INTO t (n) VALUES (?1)", {static_cast<std::int64_t>(i)}});
+  }
+  return requests;
+}
+
+std::vector<std::int64_t> stored_in_order(const DatabasePool& pool) {
+  auto rows = pool.fetch_all("SELECT n FROM t ORDER BY rowid").wait();
+  std::vector<std::int64_t> values;
+  for (const auto& row : rows.value().rows) values.push_back(std::get<std::int64_t>(row[0]));
+  return values;
+}
+
+// Writers of ours meet no lock of ours: with a busy time-out far too short for a race in SQLite's
+// busy handler, none of a burst of writes (with reads among them) fails, and a burst longer than
+// the acquire time-out ends in the pool's own text, never in a lock error.
+TEST_F(PoolTest, OurWritesTakeTheWriteLockOneAtATime) {
+  struct Case {
+    std::chrono::milliseconds acquire_timeout;
+    std::size_t writes;
+    bool some_time_out;
+  };
+  for (const Case c : {Case{30s, 600, false}, Case{100ms, 2000, true}}) {
+    PoolOptions settings = options();
+    settings.busy_timeout = 200ms;
+    settings.acquire_timeout = c.acquire_timeout;
+    std::filesystem::remove(settings.file);
+    DatabasePool pool = open(settings);
+    ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
+    std::vector<Request> requests = inserts(c.writes);
+    for (std::size_t i = 0; i < c.writes; i += 4) {
+      requests.insert(requests.begin() + static_cast<long>(i),
+                      request::FetchAll{"SELECT count(*) FROM t", {}});
+    }
+    Burst burst(std::move(requests));
+    burst.submit(pool);
+    std::map<std::string, int> counts;
+    for (const auto& outcome : burst.outcomes()) ++counts[outcome];
+    const int timed_out = counts["pool timed out while waiting for an open connection"];
+    EXPECT_EQ(counts["ok"] + timed_out, static_cast<int>(c.writes + (c.writes + 3) / 4))
+        << c.writes << " " << ::testing::PrintToString(counts);
+    EXPECT_EQ(timed_out > 0, c.some_time_out) << c.writes;
+  }
+}
+
+// Behind another process's lock, our writes wait their turn: the first in SQLite's busy handler,
+// the others in the pool, and they write in the order they came, texts new to the pool included.
+// Reads go on meanwhile.
+TEST_F(PoolTest, OurWritesWriteInArrivalOrderAndReadsGoOnBesideThem) {
+  DatabasePool pool = open(options());
+  ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
+  const auto file = dir_.path() / "test.db";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);  // its commit waits out our reads
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Burst writes(inserts(12));
+  writes.submit(pool);
+  auto read = pool.fetch_all("SELECT count(*) FROM t").wait();
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->rows[0][0], Value(std::int64_t{0}));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(writes.outcomes(), std::vector<std::string>(12, "ok"));
+  EXPECT_EQ(stored_in_order(pool),
+            (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(PoolTest, AReadJobRunsItsReadsOnOneConnectionAndRefusesAWrite) {
+  DatabasePool pool = open(options());
+  ASSERT_TRUE(pool.execute("CREATE TABLE t (n INTEGER)").wait());
+  ASSERT_TRUE(pool.execute("INSERT INTO t (n) VALUES (7)").wait());
+  std::vector<std::string> seen;
+  const RowVisitor note = [&seen](const StepRow& row) -> tl::expected<void, std::string> {
+    seen.push_back(std::to_string(row.integer("n").value()));
+    return {};
+  };
+  const ReadJob two_reads = [&](ReadSession& session) -> tl::expected<void, std::string> {
+    if (auto first = session.for_each_row("SELECT n FROM t", note); !first) return first;
+    return session.for_each_row("SELECT n + ?1 AS n FROM t", note, {std::int64_t{1}});
+  };
+  ASSERT_TRUE(pool.read_together(two_reads).wait());
+  EXPECT_EQ(seen, (std::vector<std::string>{"7", "8"}));
+
+  const ReadJob writes = [&](ReadSession& session) {
+    return session.for_each_row("DELETE FROM t", note);
+  };
+  auto refused = pool.read_together(writes).wait();
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "a statement of a read job writes: DELETE FROM t");
+  EXPECT_EQ(stored_in_order(pool), std::vector<std::int64_t>{7});
 }
 
 TEST_F(PoolTest, AnotherProcessHoldingTheLockBrieflyOnlyDelaysAStatement) {

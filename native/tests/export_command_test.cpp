@@ -52,8 +52,10 @@ class ExportCommand : public ::testing::Test {
     pool_ = *app_.state().try_get<db::DatabasePool>();
   }
   void folder(const std::string& id, const std::string& name, std::int64_t created_at) {
-    ASSERT_TRUE(pool_->execute("INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
-                               {id, name, created_at}).wait());
+    ASSERT_TRUE(pool_
+                    ->execute("INSERT INTO folders (id, name, created_at) VALUES (?1, ?2, ?3)",
+                              {id, name, created_at})
+                    .wait());
   }
 
   struct Row {
@@ -75,14 +77,18 @@ class ExportCommand : public ::testing::Test {
     const auto opt_int = [](const std::optional<std::int64_t>& v) {
       return v ? db::Bind(*v) : db::Bind(std::monostate{});
     };
-    ASSERT_TRUE(pool_->execute(
-        "INSERT INTO snippets (id, content, tags, folder_id, is_pinned, is_favorite, is_todo, "
-        "is_done, is_archived, archived_at, deleted_at, created_at, updated_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
-        {"s" + std::to_string(next++), row.content, row.tags, opt_text(row.folder_id),
-         flag(row.pinned), flag(row.favorite), flag(row.todo), flag(row.done), flag(row.archived),
-         opt_int(row.archived ? row.updated_at : std::optional<std::int64_t>{}),
-         opt_int(row.deleted_at), row.created_at, row.updated_at}).wait());
+    ASSERT_TRUE(
+        pool_
+            ->execute("INSERT INTO snippets (id, content, tags, folder_id, is_pinned, is_favorite, "
+                      "is_todo, "
+                      "is_done, is_archived, archived_at, deleted_at, created_at, updated_at) "
+                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)",
+                      {"s" + std::to_string(next++), row.content, row.tags, opt_text(row.folder_id),
+                       flag(row.pinned), flag(row.favorite), flag(row.todo), flag(row.done),
+                       flag(row.archived),
+                       opt_int(row.archived ? row.updated_at : std::optional<std::int64_t>{}),
+                       opt_int(row.deleted_at), row.created_at, row.updated_at})
+            .wait());
   }
 
   tl::expected<records::ExportResult, std::string> run(std::string_view language = "en") {
@@ -291,6 +297,28 @@ TEST_F(ExportCommand, UnusableDownloadsFailsWithTheSystemTextAndWritesNothingEls
   EXPECT_EQ(files_below(root_ / "Downloads").size(), 0u);  // no temporary left behind
 }
 
+TEST_F(ExportCommand, ADownloadsLinkThatLeadsNowhereSaysSoAndMakesNothing) {
+  const fs::path gone = root_ / "unmounted" / "Downloads";
+  fs::create_directory_symlink(gone, root_ / "link");
+  fs::create_directory_symlink("loop", root_ / "loop");
+  const std::string dangling = (root_ / "link").string() + " is a symbolic link to " +
+                               gone.string() + ", which does not exist";
+  const std::vector<std::pair<fs::path, std::string>> cases{
+      {root_ / "link", dangling},
+      {root_.string() + "/link/", dangling},
+      {root_ / "link" / "Downloads", dangling},  // a parent that leads nowhere
+      {root_ / "loop", "Too many levels of symbolic links (os error 40)"},
+  };
+  for (const auto& [downloads, text] : cases) {
+    app_.fixed_paths().downloads = downloads;
+    auto result = run();
+    ASSERT_FALSE(result.has_value()) << downloads;
+    EXPECT_EQ(result.error(), text) << downloads;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "unmounted"));
+  EXPECT_FALSE(fs::exists(root_ / "data" / "com.quillnest.app" / "exports"));
+}
+
 TEST_F(ExportCommand, AFailingFileOperationIsTheAnswerAndNothingIsWritten) {
   app_.failing_files().directory_error = "Permission denied (os error 13)";
   EXPECT_EQ(run().error(), "Permission denied (os error 13)");
@@ -311,9 +339,10 @@ TEST_F(ExportCommand, PathThatIsNotUtf8IsReportedWithReplacementCharacters) {
 
 TEST_F(ExportCommand, DatabaseFailuresEndTheExportBeforeAnyFile) {
   // A row another tool wrote with the wrong storage class is reported, not exported.
-  ASSERT_TRUE(
-      pool_->execute("INSERT INTO snippets (id, content, tags, created_at, updated_at) "
-                     "VALUES ('x', x'00ff', '', 0, 0)").wait());
+  ASSERT_TRUE(pool_
+                  ->execute("INSERT INTO snippets (id, content, tags, created_at, updated_at) "
+                            "VALUES ('x', x'00ff', '', 0, 0)")
+                  .wait());
   auto result = run();
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().find("content"), std::string::npos) << result.error();

@@ -2,6 +2,9 @@
 # PATH: the one already there when it is new enough, otherwise the pinned one that scripts/setup
 # installs under .node/ (scripts/node/ holds its version and integrity).
 
+# npm's notices of a newer npm are for whoever keeps the machine's npm, not for our scripts' output.
+export NPM_CONFIG_UPDATE_NOTIFIER=false
+
 quillnest_node_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/.node
 quillnest_node_bin=$quillnest_node_dir/node_modules/.bin
 # Written only after the pinned Node installed completely.

@@ -43,6 +43,31 @@ describe("invoke", () => {
     expect(bridge.calls).toEqual([{ name: "delete_snippet", args: { id: "x" } }]);
     await expect(invoke("nope")).rejects.toBe("Command nope not found");
   });
+
+  it.each([
+    ["a lone high surrogate at the end", "😀😀".slice(0, 3), "😀\uFFFD"],
+    ["a lone low surrogate at the start", "\uDE00x", "\uFFFDx"],
+    ["a pair in the wrong order", "\uDE00\uD83D", "\uFFFD\uFFFD"],
+    ["two high surrogates before a low one", "\uD83D\uD83D\uDE00", "\uFFFD😀"],
+    ["whole pairs", "a😀b", "a😀b"],
+  ])("sends %s well-formed, in every text of the arguments", async (_, text, sent) => {
+    const bridge = installFakeBridge();
+    bridge.on("echo", (args) => args);
+    const args = { text, list: [1, text], nested: { deeper: { text } } };
+    expect(await invoke("echo", args)).toEqual({ text: sent, list: [1, sent], nested: { deeper: { text: sent } } });
+    expect(args.text).toBe(text);
+  });
+
+  it("passes arguments without a broken text on as they are, raw bytes included", async () => {
+    const seen: Record<string, unknown>[] = [];
+    window.quillnestBridge = { invoke: async (_, args) => void seen.push(args) };
+    const clean = { snippet: { content: "😀 ok" }, count: 2 };
+    const bytes = new Uint8Array([0xd8, 0x3d]);
+    await invoke("a", clean);
+    await invoke("b", { bytes, text: "\uD800" });
+    expect(seen[0]).toBe(clean);
+    expect(seen[1].bytes).toBe(bytes);
+  });
 });
 
 describe("snippet mapping", () => {

@@ -1,3 +1,3 @@
-export { invoke, noBridgeError, type QuillnestBridge } from "./invoke";
+export { invoke, noBridgeError, toWellFormed, type QuillnestBridge } from "./invoke";
 export * from "./commands";
 export type { UiFolder, UiSnippet, UiTag, NativeFolder, NativeSnippet, NativeTag } from "./records";

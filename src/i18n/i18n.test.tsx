@@ -42,6 +42,7 @@ describe("dictionaries", () => {
     ["secondaryPasswordInvalidFormat", "Please enter a 4-digit password.", "请输入四位数字密码。", "4 桁の数字を入力してください。"],
     ["exportErrorMessage", "Export failed. Please try again.", "导出失败，请稍后重试。", "エクスポートに失敗しました。後でもう一度お試しください。"],
     ["loadingSnippets", "Loading snippets...", "正在加载片段...", "スニペットを読み込み中..."],
+    ["loadSnippetsFailed", "Your snippets could not be loaded: {error}", "无法加载片段：{error}", "スニペットを読み込めませんでした: {error}"],
   ] as const)("%s reads as written in each language", (key, en, zh, ja) => {
     expect([translations.en[key], translations["zh-CN"][key], translations["ja-JP"][key]]).toEqual([en, zh, ja]);
   });

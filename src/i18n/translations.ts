@@ -24,7 +24,6 @@ const en = {
   createTag: "Create tag",
   newTag: "New tag",
   noTags: "No tags yet",
-  resizeSidebar: "Resize snippets sidebar",
   // Discovery
   discovery: "Discovery",
   discoveryIntro:
@@ -145,6 +144,7 @@ const en = {
   snippetSave: "Save",
   loadingSnippets: "Loading snippets...",
   emptySnippets: "No snippets yet. Try sending a text snippet from the input bar below.",
+  loadSnippetsFailed: "Your snippets could not be loaded: {error}",
   // Avatar crop dialog
   avatarCropTitle: "Crop Avatar",
   avatarCropConfirm: "Confirm",

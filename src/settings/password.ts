@@ -46,7 +46,9 @@ export function isPasswordPair(salt: unknown, digest: unknown): salt is string {
 /** Whether the candidate's digest under the stored parameters equals the stored digest. */
 export async function verifyPassword(candidate: string, salt: string, digest: string): Promise<boolean> {
   const match = digestPattern.exec(digest);
-  if (!match || match[2] !== salt) return false;
+  // A stored password is never empty, and the window's web view refuses to derive a key from an
+  // empty one (an OperationError), so an empty candidate is answered without deriving.
+  if (!match || match[2] !== salt || candidate === "") return false;
   const computed = await digestPassword(candidate, salt, Number(match[1]));
   // Compare without an early exit, so the time taken does not tell how much matched.
   let difference = computed.length ^ digest.length;

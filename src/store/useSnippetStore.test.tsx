@@ -1,7 +1,7 @@
 import { StrictMode, useEffect } from "react";
 import { render, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import type { NativeSnippet, UiSnippet } from "../bridge";
+import { noBridgeError, type NativeSnippet, type UiSnippet } from "../bridge";
 import { installFakeBridge, nativeSnippet, type FakeBridge } from "../test/fakeBridge";
 import { archiveRetentionMs } from "./snippetState";
 import { createSnippetStore } from "./useSnippetStore";
@@ -59,18 +59,78 @@ describe("init", () => {
     expect(state.tags).toEqual([{ name: "t", createdAt: 1 }]);
   });
 
-  it.each(["list_tags", "delete_snippet"])(
-    "ends the loading with empty lists and a console error when %s fails",
-    async (command) => {
-      const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
-      const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 })] });
-      bridge.fail(command, "disk I/O error");
-      const store = createSnippetStore();
-      await expect(store.getState().init()).rejects.toBe("disk I/O error");
-      expect(store.getState()).toMatchObject({ loading: false, snippets: [], folders: [], tags: [] });
-      expect(errors).toHaveBeenCalledWith("Failed to load snippets", "disk I/O error");
-    },
-  );
+  it("shows the loaded lists first and sends the purge deletes only after the next paint", async () => {
+    const bridge = installFakeBridge({
+      snippets: [row("old", { is_archived: true, archived_at: 0 }), row("active")],
+    });
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((frame) => frames.push(frame));
+    const store = createSnippetStore();
+    const running = store.getState().init();
+    await vi.waitFor(() => expect(frames).toHaveLength(1));
+    expect(store.getState()).toMatchObject({ loading: false, snippets: [expect.objectContaining({ id: "active" })] });
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]);
+    frames[0](0);
+    await running;
+    expect(bridge.calls[3]).toEqual({ name: "delete_snippet", args: { id: "old" } });
+    expect(bridge.db.snippets.map((s) => s.id)).toEqual(["active"]);
+  });
+
+  it("keeps four purge deletes in flight at a time, so a command sent meanwhile waits for a few", async () => {
+    const expired = Array.from({ length: 10 }, (_, i) => row(`old${i}`, { is_archived: true, archived_at: 0 }));
+    const bridge = installFakeBridge({ snippets: [...expired, row("active")] });
+    const release = bridge.hold("delete_snippet");
+    const store = createSnippetStore();
+    const running = store.getState().init();
+    await vi.waitFor(() => expect(bridge.names()).toContain("delete_snippet"));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(bridge.names().filter((name) => name === "delete_snippet")).toHaveLength(4);
+    await release();
+    await running;
+    expect(bridge.names().filter((name) => name === "delete_snippet")).toHaveLength(10);
+    expect(bridge.db.snippets.map((s) => s.id)).toEqual(["active"]);
+  });
+
+  it("keeps a snippet whose purge delete fails to the next start, writes it to the console and changes nothing else", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const bridge = installFakeBridge({
+      snippets: [
+        row("stuck", { is_archived: true, archived_at: 0 }),
+        row("gone", { is_archived: true, archived_at: 0 }),
+        row("active"),
+      ],
+    });
+    bridge.on("delete_snippet", ({ id }) => {
+      if (id === "stuck") throw "database is locked";
+      bridge.db.snippets = bridge.db.snippets.filter((s) => s.id !== id);
+      return null;
+    });
+    const store = createSnippetStore();
+    await store.getState().init();
+    expect(store.getState()).toMatchObject({ loading: false, loadError: null });
+    expect(store.getState().snippets.map((s) => s.id)).toEqual(["active"]);
+    expect(bridge.db.snippets.map((s) => s.id)).toEqual(["stuck", "active"]);
+    expect(errors).toHaveBeenCalledWith("Failed to purge expired archives; they are kept until the next start", [
+      { id: "stuck", error: "database is locked" },
+    ]);
+  });
+
+  it.each([
+    ["list_snippets fails", "list_snippets", "disk I/O error"],
+    ["list_tags fails", "list_tags", "disk I/O error"],
+    ["the page has no bridge", null, noBridgeError],
+  ])("ends the loading with empty lists, the failure's text and a console error when %s", async (_, command, text) => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 }), row("a")] });
+    if (command) bridge.fail(command, text);
+    else delete window.quillnestBridge;
+    const store = createSnippetStore();
+    await expect(store.getState().init()).rejects.toBe(text);
+    expect(store.getState()).toMatchObject({ loading: false, loadError: text, snippets: [], folders: [], tags: [] });
+    expect(errors).toHaveBeenCalledWith("Failed to load snippets", text);
+    expect(bridge.names()).not.toContain("delete_snippet");
+  });
 
   it("loads and purges once when strict mode mounts the caller twice", async () => {
     const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 })] });

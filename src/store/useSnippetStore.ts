@@ -29,12 +29,16 @@ export interface SnippetState {
   activeTag: string | null;
   filterMode: FilterMode;
   loading: boolean;
+  /** Why the first load failed, as its error text; null while it runs and once it has succeeded. */
+  loadError: string | null;
 }
 
 export interface SnippetActions {
   /**
-   * Loads every list once and purges expired archives; later calls return the first call's promise.
-   * A failure is written to the console and ends the loading with the lists left empty.
+   * Loads every list once, leaving out the archives whose retention has run out, and purges those
+   * once the lists are painted; later calls return the first call's promise. A list call that
+   * fails ends the loading with the lists empty and its text in `loadError`, and rejects; a purge
+   * delete that fails is written to the console and leaves its snippet to the next start.
    */
   init(): Promise<void>;
   setFilterMode(mode: FilterMode): void;
@@ -66,11 +70,21 @@ export const initialSnippetState: SnippetState = {
   // Loading from the start: the frame starts the first load as it mounts, and until that load has
   // answered no screen may say there are no notes.
   loading: true,
+  loadError: null,
 };
 
 function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
   return list.map((item) => (item.id === record.id ? record : item));
 }
+
+/**
+ * Purge deletes in flight at once. Sent all together, 10 000 of them held the page for 110 ms in
+ * the real window and queued every command after them behind the lot (a listing waited 11 s).
+ * Four at a time, a listing sent meanwhile answered in 150 ms and the purge ran behind the list
+ * for 22 s (16 s with sixteen at a time, each command then waiting behind more of them). One fewer
+ * than the pool's five connections leaves one for what the user does meanwhile.
+ */
+const purgeConcurrency = 4;
 
 /** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
 function nextTask(): Promise<void> {
@@ -82,6 +96,32 @@ function nextTask(): Promise<void> {
     };
     channel.port2.postMessage(null);
   });
+}
+
+/**
+ * Resolves once the page has painted what was committed before the call: a frame callback runs
+ * before the paint, and a message posted from it after. Not a MessageChannel, whose messages the
+ * window's web view carries through another process and may hand over after a later frame.
+ */
+function afterPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const tag = `quillnest:afterPaint:${Math.random()}`;
+      const arrived = (event: MessageEvent) => {
+        if (event.data !== tag) return;
+        window.removeEventListener("message", arrived);
+        resolve();
+      };
+      window.addEventListener("message", arrived);
+      window.postMessage(tag, "*");
+    });
+  });
+}
+
+/** The text of a failure as a command gives it (a string), or of anything else thrown. */
+function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  return error instanceof Error ? error.message : String(error);
 }
 
 /**
@@ -111,29 +151,57 @@ export function createSnippetStore() {
 
   const store = create<SnippetStore>()((set, get) => {
     async function runInit(): Promise<void> {
-      set({ loading: true });
+      set({ loading: true, loadError: null });
+      let lists: [UiSnippet[], UiFolder[], UiTag[]];
       try {
-        const [snippets, folders, tags] = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
-        // Reading a long list and putting it in place are each a long task: the page answers
-        // input and paints between the two.
-        await nextTask();
-        const now = Date.now();
-        const expired = new Set(snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id));
-        if (expired.size > 0) {
-          await Promise.all([...expired].map((id) => removeSnippet(id)));
-        }
-        set({
-          snippets: snippets.filter((s) => !expired.has(s.id)).map(normalizeSnippetState),
-          folders,
-          tags,
-          loading: false,
-        });
+        lists = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
       } catch (error) {
-        // A load that failed is over: the lists keep their start values, and the screens must not
-        // claim to be loading for ever. The rejection still reaches the caller.
+        // A load that failed is over: the list says why instead of claiming there are no notes
+        // or that they are still on their way. The rejection still reaches the caller.
         console.error("Failed to load snippets", error);
-        set({ loading: false });
+        set({ loading: false, loadError: errorText(error) });
         throw error;
+      }
+      const [snippets, folders, tags] = lists;
+      // Reading a long list and putting it in place are each a long task: the page answers
+      // input and paints between the two.
+      await nextTask();
+      const now = Date.now();
+      const expired = snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id);
+      const gone = new Set(expired);
+      set({
+        snippets: snippets.filter((s) => !gone.has(s.id)).map(normalizeSnippetState),
+        folders,
+        tags,
+        loading: false,
+      });
+      // The notes come first; the deletes wait until the list is on screen.
+      if (expired.length > 0) {
+        await afterPaint();
+        await purge(expired);
+      }
+    }
+
+    /**
+     * Deletes expired archives for good, a few at a time. One whose delete fails stays in the
+     * database, out of the store, until the next start; nothing else changes.
+     */
+    async function purge(ids: string[]): Promise<void> {
+      const failures: { id: string; error: string }[] = [];
+      let next = 0;
+      async function deleteInTurn(): Promise<void> {
+        while (next < ids.length) {
+          const id = ids[next++];
+          try {
+            await removeSnippet(id);
+          } catch (error) {
+            failures.push({ id, error: errorText(error) });
+          }
+        }
+      }
+      await Promise.all(Array.from({ length: Math.min(purgeConcurrency, ids.length) }, deleteInTurn));
+      if (failures.length > 0) {
+        console.error("Failed to purge expired archives; they are kept until the next start", failures);
       }
     }
 

@@ -1,6 +1,6 @@
 // A stand-in for the native shell's bridge in tests: an in-memory copy of the three tables that
 // answers the commands the page sends, records every call, and can fail or hold any command.
-import type { NativeFolder, NativeSnippet, NativeTag, QuillnestBridge } from "../bridge";
+import { toWellFormed, type NativeFolder, type NativeSnippet, type NativeTag, type QuillnestBridge } from "../bridge";
 
 export interface BridgeCall {
   name: string;
@@ -136,6 +136,13 @@ export function installFakeBridge(seed: Partial<FakeDatabase> = {}): FakeBridge 
     },
     async invoke(name, args) {
       calls.push({ name, args: structuredClone(args) });
+      // As the native side: a text with no UTF-8 form makes the whole message unreadable.
+      let malformed = false;
+      JSON.stringify(args, (_, value: unknown) => {
+        if (typeof value === "string" && toWellFormed(value) !== value) malformed = true;
+        return value;
+      });
+      if (malformed) throw "malformed bridge message: lone surrogate in a text";
       const held = holds.get(name);
       if (held) await held;
       const handler = handlers.get(name);

@@ -82,8 +82,9 @@ function installBridge(channel, ahead, snippet) {
       if (!('rest' in reply)) return answer(reply);
       return new NativePromise((resolve, reject) => {
         // The snippet list comes as several arrays, made while the rows are still read, and
-        // then their order: null when they stand in it, or where each place's element is among
-        // them. Each snippet comes as the array of its fields, a third shorter than the object
+        // then their order, which the listing decides (commands/snippet_listing.h): null when
+        // they stand in it, or where each place's element is among them; it is applied as it
+        // comes. Each snippet comes as the array of its fields, a third shorter than the object
         // to carry and to parse, and the page spends most of a long list's time parsing. Several
         // parts are asked for at a time, so that they are made and carried while the page
         // parses one; they come in order, and what was asked for past the last one is refused

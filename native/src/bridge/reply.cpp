@@ -49,7 +49,7 @@ std::string ascii_json(std::string_view json) {
 
 BridgeReply bridge_reply(commands::Answer answer) {
   if (!answer) return {"err", std::move(answer.error())};
-  // A list's order, after its parts, comes written in ASCII already.
+  // Most answers are ASCII already: the listing's last part after its runs, short texts.
   const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   if (std::none_of(answer->begin(), answer->end(), high)) return {"ok", std::move(*answer)};
   return {"ok", ascii_json(*answer)};

@@ -12,9 +12,9 @@ namespace quillnest::bridge {
 // and is parsed once in the page: copying it into a reply text first, or building the value
 // natively, costs more than the parse for a list of many megabytes. A long list comes as the
 // reply's first part and later parts asked for by index (decode_part_request, ReplyStore), so
-// that the page parses one while the command still writes the next; the last part is their
-// order (commands::PartSink), which the bridge script applies. Those parts are in ASCII and go
-// as they are, without this. An answer already in ASCII, as a list's order is, goes as it is too.
+// that the page parses one while the command still writes the next; the listing writes those
+// parts in ASCII and says how the bridge script puts them together (commands/snippet_listing.h),
+// and they go as they are, without this. An answer already in ASCII goes as it is too.
 struct BridgeReply {
   const char* key;  // "ok" or "err"
   std::string text;

@@ -4,16 +4,11 @@
 #include <tl/expected.hpp>
 
 #include "commands/call.h"
+#include "records/failure.h"  // failure(): a lower layer's error as the answer
 
 namespace quillnest::commands {
 
 // The answer of a command without a result: the JSON value null.
 inline Answer null_answer() { return std::string("null"); }
-
-// Passes a failure of a lower layer up as the call's answer, its text unchanged.
-template <class T>
-Answer failure(tl::expected<T, std::string>&& failed) {
-  return tl::unexpected(std::move(failed).error());
-}
 
 }  // namespace quillnest::commands

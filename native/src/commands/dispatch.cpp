@@ -10,6 +10,7 @@
 #include "commands/answers.h"
 #include "commands/folder_commands.h"
 #include "commands/snippet_commands.h"
+#include "commands/snippet_listing.h"
 #include "commands/tag_commands.h"
 #include "commands/url_command.h"
 #include "db/pool.h"
@@ -24,12 +25,15 @@ namespace {
 using records::Arguments;
 
 // Reads a command's arguments in its fixed order and runs its body. The first argument that
-// fails to read is the answer, and nothing after it runs. Only the listing uses the call's sink.
-using Task = runtime::Task<Answer> (*)(platform::App&, const Arguments&, const PartSink&);
+// fails to read is the answer, and nothing after it runs.
+using Task = runtime::Task<Answer> (*)(platform::App&, const Arguments&);
+// The listing's instead, the one command that may answer in parts: it reads no payload.
+using ListingTask = runtime::Task<Answer> (*)(platform::App&, const PartSink&);
 
 struct Command {
   std::string_view name;
-  Task run;
+  Task run = nullptr;
+  ListingTask list = nullptr;  // set instead of `run`
 };
 
 // The pool is set up before the shell serves any call, so this fails only in a shell that
@@ -64,7 +68,7 @@ constexpr std::string_view kLanguage = "language";
 
 // A command whose only argument is the pool.
 template <std::string_view const& Name, runtime::Task<Answer> (*Body)(const db::DatabasePool&)>
-runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&, const PartSink&) {
+runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&) {
   auto pool = read_state(app, Name);
   if (!pool) co_return failure(std::move(pool));
   co_return co_await Body(*pool);
@@ -72,8 +76,7 @@ runtime::Task<Answer> run_with_state(platform::App& app, const Arguments&, const
 
 // A command that takes the pool and then one argument read by `Read` under `Key`.
 template <std::string_view const& Name, std::string_view const& Key, auto Read, auto Body>
-runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& args,
-                                         const PartSink&) {
+runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& args) {
   auto pool = read_state(app, Name);
   if (!pool) co_return failure(std::move(pool));
   auto value = Read(Name, Key, args);
@@ -81,22 +84,19 @@ runtime::Task<Answer> run_with_state_and(platform::App& app, const Arguments& ar
   co_return co_await Body(*pool, *value);
 }
 
-runtime::Task<Answer> run_list_snippets(platform::App& app, const Arguments&,
-                                        const PartSink& parts) {
+runtime::Task<Answer> run_list_snippets(platform::App& app, const PartSink& parts) {
   auto pool = read_state(app, kListSnippets);
   if (!pool) co_return failure(std::move(pool));
   co_return co_await list_snippets(*pool, parts);
 }
 
-runtime::Task<Answer> run_open_external_url(platform::App& app, const Arguments& args,
-                                            const PartSink&) {
+runtime::Task<Answer> run_open_external_url(platform::App& app, const Arguments& args) {
   auto url = records::read_string_argument(kOpenExternalUrl, kUrl, args);
   if (!url) co_return failure(std::move(url));
   co_return open_external_url(app.url_opener(), *url);
 }
 
-runtime::Task<Answer> run_export_notes_as_html(platform::App& app, const Arguments& args,
-                                               const PartSink&) {
+runtime::Task<Answer> run_export_notes_as_html(platform::App& app, const Arguments& args) {
   // "app" comes from the shell and cannot fail; "state" and "language" follow it.
   auto pool = read_state(app, kExportNotesAsHtml);
   if (!pool) co_return failure(std::move(pool));
@@ -111,7 +111,7 @@ const std::array<Command, 10> kCommands{{
     {kListTags, run_with_state<kListTags, list_tags>},
     {kUpsertTag, run_with_state_and<kUpsertTag, kTag, records::read_tag_argument, upsert_tag>},
     {kListFolders, run_with_state<kListFolders, list_folders>},
-    {kListSnippets, run_list_snippets},
+    {kListSnippets, nullptr, run_list_snippets},
     {kUpsertFolder,
      run_with_state_and<kUpsertFolder, kFolder, records::read_folder_argument, upsert_folder>},
     {kDeleteFolder,
@@ -126,10 +126,12 @@ const std::array<Command, 10> kCommands{{
 
 // A task must answer exactly once, so even an exception (out of memory, say) becomes the
 // call's error text instead of ending the process with the call still pending. The frame owns
-// the arguments and the sink for as long as the command runs.
-runtime::Task<Answer> run_guarded(Task run, platform::App& app, Arguments args, PartSink parts) {
+// the arguments, or the listing's sink, for as long as the command runs.
+runtime::Task<Answer> run_guarded(const Command& command, platform::App& app, Arguments args,
+                                  PartSink parts) {
   try {
-    co_return co_await run(app, args, parts);
+    if (command.list) co_return co_await command.list(app, parts);
+    co_return co_await command.run(app, args);
   } catch (const std::exception& error) {
     co_return tl::unexpected(std::string(error.what()));
   }
@@ -142,7 +144,9 @@ bool dispatch_command(platform::App& app, Call& call) {
   auto found = std::find_if(kCommands.begin(), kCommands.end(),
                             [&](const Command& command) { return command.name == call.name; });
   if (found == kCommands.end()) return false;
-  runtime::global().spawn(run_guarded(found->run, app, std::move(call.args), std::move(call.parts)),
+  // Only the listing sees the sink; the other commands never hold it.
+  PartSink parts = found->list ? std::move(call.parts) : PartSink{};
+  runtime::global().spawn(run_guarded(*found, app, std::move(call.args), std::move(parts)),
                           std::move(call.respond));
   return true;
 }

@@ -1,26 +1,10 @@
 #include "commands/snippet_commands.h"
 
 #include "commands/answers.h"
-#include "db/snippet_json.h"
 #include "db/tags.h"
 
 namespace quillnest::commands {
 namespace {
-
-constexpr std::string_view kListSql = R"(
-SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
-       archived_at, deleted_at, created_at, updated_at
-FROM snippets
-ORDER BY updated_at DESC)";
-
-// The listing in parts reads the table's own order, newest inserted first: close to the list's,
-// and with no sort, so the first part goes out as soon as its rows are read. The parts are then
-// put in the list's order, rows of one time first inserted first, as SQLite's sort gives them.
-constexpr std::string_view kScanSql = R"(
-SELECT id, content, tags, folder_id, is_pinned, is_favorite, is_todo, is_done, is_archived,
-       archived_at, deleted_at, created_at, updated_at
-FROM snippets
-ORDER BY rowid DESC)";
 
 // created_at is left out of the update so that a row keeps the time of its first insertion.
 constexpr std::string_view kUpsertSql = R"(
@@ -51,18 +35,6 @@ db::Bind optional(const std::optional<T>& value) {
 }
 
 }  // namespace
-
-runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts) {
-  // Two statements: GCC 12 miscompiled one conditional expression with an await in each arm.
-  tl::expected<std::string, std::string> json;
-  if (parts.hand) {
-    json = co_await db::fetch_snippets_json_newest_first(pool, kScanSql, parts.size, parts.hand);
-  } else {
-    json = co_await db::fetch_snippets_json(pool, kListSql);
-  }
-  if (!json) co_return failure(std::move(json));
-  co_return std::move(*json);
-}
 
 runtime::Task<Answer> upsert_snippet(const db::DatabasePool& pool,
                                      const records::Snippet& snippet) {

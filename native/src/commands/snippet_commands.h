@@ -9,10 +9,7 @@
 
 namespace quillnest::commands {
 
-// Every stored snippet, newest `updated_at` first, as a JSON array. When `parts` is not empty,
-// the rows go to it in runs as they are read, in the table's order, and the answer is their
-// order (PartSink). `parts` must outlive the task.
-runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts);
+// The listing, list_snippets, has a module of its own: snippet_listing.h.
 
 // Inserts the snippet or overwrites every column but `id` and `created_at`, then records its
 // tag names with the snippet's `created_at` as sent. No transaction: a failing tag statement

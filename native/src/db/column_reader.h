@@ -63,7 +63,7 @@ class ColumnReader {
 };
 
 // Reads a snippet's columns, in the declared order of Snippet, into a Snippet or a SnippetView
-// (their fields have the same names): the stored and the stepping listings read them alike.
+// (their fields have the same names): fetched and stepping rows are read alike.
 template <class RowType, class SnippetFields>
 void read_snippet_columns(ColumnReader<RowType>& read, SnippetFields& s) {
   read.text("id", s.id);

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "db/statement_cache.h"
 
@@ -91,7 +94,7 @@ struct Connection::Handle {
     // none for a sort that fits.
     auto prepared = prepare("PRAGMA foreign_keys = ON; PRAGMA threads = 4");
     tl::expected<void, std::string> enabled =
-        prepared ? run_prepared(*prepared, {}, {}) : tl::unexpected(prepared.error());
+        prepared ? run_prepared(*prepared, {}, {}) : failure(std::move(prepared));
     if (!enabled) {
       prepared = PreparedText{};
       close();
@@ -194,38 +197,60 @@ struct Connection::Handle {
   tl::expected<PreparedText*, std::string> prepared_for(std::string_view sql) {
     if (PreparedText* prepared = cache.find(sql)) return prepared;
     auto made = prepare(sql);
-    if (!made) return tl::unexpected(std::move(made.error()));
+    if (!made) return failure(std::move(made));
     return cache.insert(sql, std::move(*made));
   }
 
   tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
                                            bool collect_rows, const RowVisitor* visit) {
     auto prepared = prepared_for(sql);
-    if (!prepared) return tl::unexpected(std::move(prepared.error()));
+    if (!prepared) return failure(std::move(prepared));
     ResultSet result;
     if (auto ran = run_prepared(**prepared, binds, {collect_rows ? &result : nullptr, visit});
         !ran) {
-      return tl::unexpected(std::move(ran.error()));
+      return failure(std::move(ran));
     }
     return result;
+  }
+
+  tl::expected<bool, std::string> writes(std::string_view sql) {
+    auto prepared = prepared_for(sql);
+    if (!prepared) return failure(std::move(prepared));
+    return std::any_of((*prepared)->begin(), (*prepared)->end(), [](const Statement& statement) {
+      return !sqlite3_stmt_readonly(statement.get());
+    });
+  }
+
+  tl::expected<void, std::string> read_rows(std::string_view sql, const Binds& binds,
+                                            const RowVisitor& visit) {
+    auto prepared = prepared_for(sql);
+    if (!prepared) return failure(std::move(prepared));
+    // The pool lets a read job run beside a writer: one that wrote would meet it in SQLite's
+    // busy handler.
+    for (const Statement& statement : **prepared) {
+      if (!sqlite3_stmt_readonly(statement.get())) {
+        return tl::unexpected(std::string("a statement of a read job writes: ") + std::string(sql));
+      }
+    }
+    return run_prepared(**prepared, binds, {nullptr, &visit});
   }
 
   tl::expected<void, std::string> run_batch(std::string_view sql, const std::vector<Binds>& batch) {
     if (batch.empty()) return {};
     // The write lock is taken at once, under the busy time-out, rather than at the first row.
     if (auto began = run("BEGIN IMMEDIATE", {}, false, nullptr); !began) {
-      return tl::unexpected(std::move(began.error()));
+      return failure(std::move(began));
     }
     tl::expected<void, std::string> outcome;
     // Prepared after BEGIN: no other text enters the cache while the pointer is in use.
     auto prepared = prepared_for(sql);
-    if (!prepared) outcome = tl::unexpected(std::move(prepared.error()));
+    if (!prepared) outcome = failure(std::move(prepared));
     for (std::size_t i = 0; outcome && i < batch.size(); ++i) {
       outcome = run_prepared(**prepared, batch[i], {});
     }
     if (outcome) {
       if (auto committed = run("COMMIT", {}, false, nullptr); !committed) {
-        outcome = tl::unexpected(std::move(committed.error()));
+        outcome = failure(std::move(committed));
       }
     }
     // Some failures (a full disk, an I/O error) end the transaction by themselves.
@@ -248,8 +273,7 @@ std::unique_ptr<Connection> Connection::start(const PoolOptions& options, Job fi
   // The worker waits for this lock before it runs anything, so its first job (which may hand the
   // connection to the upkeep to be closed) never finds worker_ still being assigned.
   std::lock_guard lock(connection->mutex_);
-  connection->worker_ =
-      std::thread([self = connection.get(), options] { self->serve(options); });
+  connection->worker_ = std::thread([self = connection.get(), options] { self->serve(options); });
   return connection;
 }
 
@@ -308,19 +332,44 @@ bool Connection::submit(Job& job) {
   return true;
 }
 
-tl::expected<ResultSet, std::string> Connection::run(std::string_view sql, const Binds& binds,
-                                                     bool collect_rows, const RowVisitor* visit) {
+tl::expected<ResultSet, std::string> Connection::run(const Request& request) {
   if (!open_error_.empty()) return tl::unexpected(open_error_);
-  if (sql.empty()) return ResultSet{};
-  return handle_->run(sql, binds, collect_rows, visit);
+  const auto statement = [this](std::string_view sql, const Binds& binds, bool collect_rows,
+                                const RowVisitor* visit) -> tl::expected<ResultSet, std::string> {
+    if (sql.empty()) return ResultSet{};
+    return handle_->run(sql, binds, collect_rows, visit);
+  };
+  const auto no_rows = [](tl::expected<void, std::string>&& ran) {
+    return ran.map([] { return ResultSet{}; });
+  };
+  return std::visit(
+      [&](const auto& kind) -> tl::expected<ResultSet, std::string> {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, request::Execute>) {
+          return statement(kind.sql, kind.binds, false, nullptr);
+        } else if constexpr (std::is_same_v<Kind, request::FetchAll>) {
+          return statement(kind.sql, kind.binds, true, nullptr);
+        } else if constexpr (std::is_same_v<Kind, request::ForEachRow>) {
+          return statement(kind.sql, kind.binds, false, kind.visit);
+        } else if constexpr (std::is_same_v<Kind, request::Batch>) {
+          return no_rows(handle_->run_batch(kind.sql, kind.rows));
+        } else {
+          ReadSession session(*this);
+          return no_rows((*kind.job)(session));
+        }
+      },
+      request);
 }
 
-tl::expected<ResultSet, std::string> Connection::run_batch(std::string_view sql,
-                                                           const std::vector<Binds>& batch) {
+tl::expected<bool, std::string> Connection::writes(std::string_view sql) {
   if (!open_error_.empty()) return tl::unexpected(open_error_);
-  auto ran = handle_->run_batch(sql, batch);
-  if (!ran) return tl::unexpected(std::move(ran.error()));
-  return ResultSet{};
+  if (sql.empty()) return false;
+  return handle_->writes(sql);
+}
+
+tl::expected<void, std::string> Connection::read_rows(std::string_view sql, const Binds& binds,
+                                                      const RowVisitor& visit) {
+  return handle_->read_rows(sql, binds, visit);
 }
 
 bool Connection::alive() {
@@ -329,3 +378,13 @@ bool Connection::alive() {
 }
 
 }  // namespace quillnest::db::detail
+
+namespace quillnest::db {
+
+tl::expected<void, std::string> ReadSession::for_each_row(std::string_view sql,
+                                                          const RowVisitor& visit,
+                                                          const Binds& binds) {
+  return connection_.read_rows(sql, binds, visit);
+}
+
+}  // namespace quillnest::db

@@ -7,11 +7,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "db/pool.h"
 #include "db/result_set.h"
@@ -43,16 +44,14 @@ class Connection {
   // false is returned.
   bool submit(Job& job);
 
-  // Worker only: runs `sql` with `binds` on ?1, ?2, ... and, when `collect_rows`, returns every
-  // result row; with `visit`, hands each row to it as the statement steps instead. An empty
-  // text runs nothing and succeeds once the connection is open.
-  tl::expected<ResultSet, std::string> run(std::string_view sql, const Binds& binds,
-                                           bool collect_rows, const RowVisitor* visit = nullptr);
+  // Worker only: runs `request` (its rows go where its kind says) and gives its outcome. An
+  // empty statement text runs nothing and succeeds once the connection is open.
+  tl::expected<ResultSet, std::string> run(const Request& request);
 
-  // Worker only: runs `sql` once per element of `batch`, in order, inside one transaction;
-  // the first failure rolls the transaction back and gives its text.
-  tl::expected<ResultSet, std::string> run_batch(std::string_view sql,
-                                                 const std::vector<Binds>& batch);
+  // Worker only: whether `sql` writes to the database (any of its statements does), as SQLite
+  // tells from its prepared form, which is kept for the statement's run; or why it cannot be
+  // prepared.
+  tl::expected<bool, std::string> writes(std::string_view sql);
 
   // False once the worker has stopped or the opening failed; answers without a round trip.
   bool alive();
@@ -63,6 +62,11 @@ class Connection {
   explicit Connection(std::size_t cache_capacity);
 
   void serve(const PoolOptions& options);
+
+  // A read job's statement (ReadSession::for_each_row).
+  friend class db::ReadSession;
+  tl::expected<void, std::string> read_rows(std::string_view sql, const Binds& binds,
+                                            const RowVisitor& visit);
 
   struct Handle;
   std::unique_ptr<Handle> handle_;  // the SQLite handle and its statements: worker only

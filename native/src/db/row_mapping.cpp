@@ -36,6 +36,13 @@ tl::expected<Snippet, std::string> map_snippet_row(const Row& row) {
   return read.finish(std::move(s));
 }
 
+tl::expected<records::SnippetView, std::string> map_snippet_view(const StepRow& row) {
+  records::SnippetView s;
+  ColumnReader<StepRow> read(row);
+  read_snippet_columns(read, s);
+  return read.finish(std::move(s));
+}
+
 tl::expected<Folder, std::string> map_folder_row(const Row& row) {
   Folder f;
   ColumnReader<Row> read(row);

@@ -9,6 +9,7 @@
 #include "db/row_mapping.h"
 #include "export/export_page.h"
 #include "export/wall_clock.h"
+#include "records/failure.h"
 #include "records/utf8.h"
 
 namespace quillnest::html_export {
@@ -51,7 +52,7 @@ std::string path_text(std::string_view bytes) {
 tl::expected<fs::path, std::string> export_directory(const platform::PathService& paths) {
   if (std::optional<fs::path> downloads = paths.downloads_dir()) return *std::move(downloads);
   auto data = paths.app_data_dir();
-  if (!data) return tl::unexpected(std::move(data).error());
+  if (!data) return failure(std::move(data));
   return *data / "exports";
 }
 
@@ -60,14 +61,14 @@ tl::expected<fs::path, std::string> export_directory(const platform::PathService
 runtime::Task<tl::expected<records::ExportResult, std::string>> export_notes_as_html(
     const platform::App& app, const db::DatabasePool& pool, std::string_view language) {
   auto snippet_rows = co_await pool.fetch_all(kSnippetStatement);
-  if (!snippet_rows) co_return tl::unexpected(std::move(snippet_rows).error());
+  if (!snippet_rows) co_return failure(std::move(snippet_rows));
   auto snippets = db::collect_snippet_rows(*std::move(snippet_rows));
-  if (!snippets) co_return tl::unexpected(std::move(snippets).error());
+  if (!snippets) co_return failure(std::move(snippets));
 
   auto folder_rows = co_await pool.fetch_all(kFolderStatement);
-  if (!folder_rows) co_return tl::unexpected(std::move(folder_rows).error());
+  if (!folder_rows) co_return failure(std::move(folder_rows));
   auto folders = db::collect_folder_rows(*std::move(folder_rows));
-  if (!folders) co_return tl::unexpected(std::move(folders).error());
+  if (!folders) co_return failure(std::move(folders));
 
   records::ExportResult result;
   result.exported_at = unix_milliseconds(std::chrono::system_clock::now());
@@ -76,15 +77,15 @@ runtime::Task<tl::expected<records::ExportResult, std::string>> export_notes_as_
       fmt::format("quillnest-export-{}.html", unix_seconds(std::chrono::system_clock::now()));
 
   auto dir = export_directory(app.paths());
-  if (!dir) co_return tl::unexpected(std::move(dir).error());
+  if (!dir) co_return failure(std::move(dir));
   if (auto made = app.files().create_directory_all(*dir); !made) {
-    co_return tl::unexpected(made.error());
+    co_return failure(std::move(made));
   }
   // Written whole, so two exports in the same second cannot interleave their bytes in one file
   // and a failed write leaves no partial page behind.
   const fs::path path = *dir / result.file_name;
   if (auto written = app.files().write_file_whole(path, page); !written) {
-    co_return tl::unexpected(written.error());
+    co_return failure(std::move(written));
   }
 
   result.file_path = path_text(path.native());

@@ -14,7 +14,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Creates `dir` and every missing parent. An existing directory is success; anything else in
-  // the way fails with the system's text for why the directory could not be made.
+  // the way fails with the system's text for why the directory could not be made, except a
+  // symbolic link that leads nowhere, which is named as such (the system would say "File
+  // exists") and whose target is not made.
   virtual tl::expected<void, std::string> create_directory_all(
       const std::filesystem::path& dir) const = 0;
 

@@ -45,8 +45,11 @@ export function AppRailItem({ item, active, onClick }: AppRailItemProps) {
       </span>
       <span
         className={
-          // keep-all: Chinese and Japanese words stay whole instead of breaking between any two characters.
-          "break-keep text-center text-[11px] font-medium leading-snug transition-colors duration-150 " +
+          // keep-all: Chinese and Japanese words stay whole instead of breaking between any two
+          // characters, unless one is wider than the item ("ディスカバリー"): overflow-wrap breaks that
+          // one where it must. The label may use the item's side padding too, so that an English
+          // word as wide as "Discovery" still fits on one line.
+          "-mx-1.5 self-stretch break-keep text-center text-[11px] font-medium leading-snug [overflow-wrap:anywhere] transition-colors duration-150 " +
           (active ? "text-foreground" : "text-foreground/55")
         }
       >

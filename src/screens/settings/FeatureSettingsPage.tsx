@@ -94,7 +94,7 @@ export function FeatureSettingsPage() {
           </div>
           <div className="flex flex-wrap items-center justify-between gap-2">
             <span>{t("featureShortcutToggleWindow")}</span>
-            <kbd className="rounded-lg border border-black/10 bg-background px-2.5 py-1 font-sans text-sm shadow-sm">
+            <kbd className="rounded-lg border border-black/10 bg-background px-2.5 py-1 text-sm shadow-sm">
               {toggleWindowShortcut}
             </kbd>
           </div>

@@ -1,7 +1,7 @@
 import { screen, waitFor } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { digestPassword, newSalt } from "../../settings/password";
-import { renderApp } from "../../test/renderApp";
+import { collectUnhandledRejections, renderApp } from "../../test/renderApp";
 import { storedSettings } from "../../test/renderWithProviders";
 import { keepDigits } from "./usePasswordForm";
 
@@ -85,6 +85,44 @@ describe("secondary password page", () => {
     await user.type(input("Current password"), "1234");
     await submit();
     expect(screen.getByLabelText("New 4-digit password")).toBeInTheDocument();
+  }, 60_000);
+
+  it("answers an empty input as incorrect where the web view refuses to derive a key from it", async () => {
+    const { user, input, submit, alert } = await renderPage();
+    const importKey = crypto.subtle.importKey.bind(crypto.subtle);
+    vi.spyOn(crypto.subtle, "importKey").mockImplementation(((...args: Parameters<typeof importKey>) =>
+      (args[1] as Uint8Array).byteLength === 0
+        ? Promise.reject(new DOMException("The operation failed", "OperationError"))
+        : importKey(...args)) as typeof importKey);
+    await submit();
+    expect(alert()).toBe("The current password is incorrect.");
+    await user.type(input("Current password"), "2946");
+    await submit();
+    expect(screen.getByLabelText("New 4-digit password")).toBeInTheDocument();
+  });
+
+  it("frees the form when the web view's crypto fails in either step, and changes nothing", async () => {
+    const { user, input, submit, alert } = await renderPage();
+    const before = storedSettings().secondaryPasswordDigest;
+    const failOnce = () =>
+      vi.spyOn(crypto.subtle, "deriveBits").mockRejectedValueOnce(new DOMException("The operation failed", "OperationError"));
+
+    await user.type(input("Current password"), "2946");
+    failOnce();
+    expect(await collectUnhandledRejections(submit)).toHaveLength(1);
+    expect(screen.queryByLabelText("New 4-digit password")).toBeNull();
+    await submit();
+    expect(screen.getByLabelText("New 4-digit password")).toBeInTheDocument();
+
+    await user.type(input("New 4-digit password"), "1234");
+    await user.type(input("Confirm new password"), "1234");
+    failOnce();
+    expect(await collectUnhandledRejections(submit)).toHaveLength(1);
+    expect(alert()).toBeNull();
+    expect(storedSettings().secondaryPasswordDigest).toBe(before);
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(await screen.findByText("Secondary password updated.", {}, { timeout: 15000 })).toBeInTheDocument();
+    expect(storedSettings().secondaryPasswordDigest).not.toBe(before);
   }, 60_000);
 
   it("keeps only digits, at most four, typed or pasted", async () => {

@@ -59,15 +59,29 @@ export function usePasswordForm(onSaved: () => void): PasswordForm {
     setBusy(false);
   }, []);
 
-  const verifyCurrentPassword = async () => {
+  /**
+   * Runs one step with the form busy. A step that fails (the web view's crypto refused) still ends
+   * the busy state, so the form can be used again; its rejection is left to the caller, uncaught,
+   * as the page's other failures are.
+   */
+  const busyWhile = async (step: (stillAsked: () => boolean) => Promise<void>) => {
     const asked = generation.current;
+    const stillAsked = () => asked === generation.current;
     setBusy(true);
-    const valid = await verifySecondaryPassword(currentPasswordInput);
-    if (asked !== generation.current) return;
-    setBusy(false);
-    setError(valid ? null : t("secondaryPasswordInvalidCurrent"));
-    if (valid) setVerified(true);
+    try {
+      await step(stillAsked);
+    } finally {
+      if (stillAsked()) setBusy(false);
+    }
   };
+
+  const verifyCurrentPassword = () =>
+    busyWhile(async (stillAsked) => {
+      const valid = await verifySecondaryPassword(currentPasswordInput);
+      if (!stillAsked()) return;
+      setError(valid ? null : t("secondaryPasswordInvalidCurrent"));
+      if (valid) setVerified(true);
+    });
 
   const saveNewPassword = async () => {
     if (!isFourDigits(newPasswordInput) || !isFourDigits(confirmPasswordInput)) {
@@ -78,13 +92,13 @@ export function usePasswordForm(onSaved: () => void): PasswordForm {
       setError(t("secondaryPasswordMismatch"));
       return;
     }
-    const asked = generation.current;
-    setBusy(true);
-    // The toast claims the change only once the new digest is in the stored record.
-    await setSecondaryPassword(newPasswordInput);
-    if (asked !== generation.current) return;
-    resetPasswordForm();
-    onSaved();
+    await busyWhile(async (stillAsked) => {
+      // The toast claims the change only once the new digest is in the stored record.
+      await setSecondaryPassword(newPasswordInput);
+      if (!stillAsked()) return;
+      resetPasswordForm();
+      onSaved();
+    });
   };
 
   return {

@@ -78,6 +78,15 @@ describe("quick-save box", () => {
     expect(saved()).toEqual([]);
   });
 
+  it("saves a text cut inside an emoji, the broken half replaced", async () => {
+    const { user, bridge } = await renderApp();
+    await user.click(box());
+    await user.paste(`${"😀😀".slice(0, 3)} #ok`);
+    await user.click(sendButton());
+    expect(bridge.db.snippets).toMatchObject([{ content: "😀\uFFFD #ok", tags: "ok" }]);
+    expect(box()).toHaveValue("");
+  });
+
   it("keeps what was typed while the save was in flight and removes only the sent text", async () => {
     const { user, bridge } = await renderApp();
     const release = bridge.hold("upsert_snippet");

@@ -1,18 +1,18 @@
-import { useI18n } from "../../i18n";
-
 interface SidebarDividerProps {
   /** True while a drag is under way: the line keeps the accent colour. */
   active: boolean;
   onStart: () => void;
 }
 
+/** The handle's accessible label, which stays in English whatever the language. */
+const dividerLabel = "Resize snippets sidebar";
+
 /** The 12-pixel handle between the snippets sidebar and the main column; mouse only. */
 export function SidebarDivider({ active, onStart }: SidebarDividerProps) {
-  const { t } = useI18n();
   return (
     <button
       type="button"
-      aria-label={t("resizeSidebar")}
+      aria-label={dividerLabel}
       onMouseDown={onStart}
       className="group relative w-3 shrink-0 cursor-col-resize bg-transparent"
     >

@@ -1,5 +1,5 @@
 import { ChevronDown, ChevronRight, Plus, type LucideIcon } from "lucide-react";
-import { useState, type KeyboardEvent, type ReactNode } from "react";
+import { useRef, useState, type KeyboardEvent, type ReactNode } from "react";
 import { isComposingKey } from "./composition";
 
 interface SidebarSectionProps {
@@ -26,6 +26,9 @@ export function SidebarSection({
   const [open, setOpen] = useState(true);
   const [creating, setCreating] = useState(false);
   const [name, setName] = useState("");
+  // Set by the create button when it opens the row, so that what the user types next goes into
+  // the new input; a row shown again by reopening the section leaves the focus where it is.
+  const focusInput = useRef(false);
 
   const submit = async () => {
     const trimmed = name.trim();
@@ -58,6 +61,7 @@ export function SidebarSection({
           type="button"
           title={createLabel}
           onClick={() => {
+            focusInput.current = !creating;
             setCreating((value) => !value);
             setOpen(true);
           }}
@@ -71,6 +75,12 @@ export function SidebarSection({
           {creating && (
             <div className="flex items-center gap-1 rounded-2xl border border-black/5 bg-background/80 p-1.5">
               <input
+                ref={(input) => {
+                  if (input && focusInput.current) {
+                    focusInput.current = false;
+                    input.focus();
+                  }
+                }}
                 value={name}
                 onChange={(event) => setName(event.target.value)}
                 onKeyDown={onKeyDown}

@@ -5,7 +5,7 @@ import { App } from "../frame/App";
 import { I18nProvider } from "../../i18n";
 import { AppSettingsProvider } from "../../settings";
 import { useSnippetStore } from "../../store";
-import { installFakeBridge } from "../../test/fakeBridge";
+import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
 import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../../test/renderApp";
 
 const day = 24 * 60 * 60 * 1000;
@@ -222,22 +222,37 @@ describe("snippet list and card", () => {
     }
   });
 
-  it.each(["list_snippets", "delete_snippet"])(
-    "ends the loading notice when %s fails at start, and writes the error to the console",
-    async (command) => {
-      const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
-      const expired = nativeSnippet({ id: "old", content: "old", is_archived: true, archived_at: 0 });
-      const reasons = await collectUnhandledRejections(async () => {
-        await renderApp(
-          { snippets: [expired] },
-          { waitForLoad: false, prepare: (bridge) => bridge.fail(command, "disk I/O error") },
-        );
-        await waitFor(() => expect(screen.queryByText("Loading snippets...")).toBeNull());
-      });
-      expect(reasons).toEqual(["disk I/O error"]);
-      expect(screen.getByText(/^No snippets yet/)).toBeInTheDocument();
-      expect(errors).toHaveBeenCalledWith("Failed to load snippets", "disk I/O error");
-      await settingsSettled();
-    },
-  );
+  it.each([
+    ["list_snippets fails", (bridge: FakeBridge) => bridge.fail("list_snippets", "disk I/O error"), "disk I/O error"],
+    ["list_folders fails", (bridge: FakeBridge) => bridge.fail("list_folders", "disk I/O error"), "disk I/O error"],
+    ["the page has no bridge", () => delete window.quillnestBridge, "Quillnest bridge is not available"],
+  ])("says the notes could not be loaded, and why, when %s at start", async (_, prepare, text) => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const reasons = await collectUnhandledRejections(async () => {
+      await renderApp(seed, { waitForLoad: false, prepare });
+      await screen.findByText(`Your snippets could not be loaded: ${text}`);
+    });
+    expect(reasons).toEqual([text]);
+    expect(screen.queryByText("Loading snippets...")).toBeNull();
+    expect(screen.queryByText(/^No snippets yet/)).toBeNull();
+    expect(errors).toHaveBeenCalledWith("Failed to load snippets", text);
+    await settingsSettled();
+  });
+
+  it("shows the notes when a purge delete fails at start, and leaves the expired one for the next start", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const expired = nativeSnippet({ id: "gone", content: "expired", is_archived: true, archived_at: 0 });
+    const reasons = await collectUnhandledRejections(async () => {
+      const { bridge } = await renderApp(
+        { snippets: [...seed.snippets, expired] },
+        { prepare: (bridge) => bridge.fail("delete_snippet", "database is locked") },
+      );
+      expect(bridge.db.snippets.map((s) => s.id)).toContain("gone");
+    });
+    expect(reasons).toEqual([]);
+    expect(cardTexts()).toEqual(["made today", twoLines, "a <b>bold</b> claim"]);
+    expect(errors).toHaveBeenCalledWith("Failed to purge expired archives; they are kept until the next start", [
+      { id: "gone", error: "database is locked" },
+    ]);
+  });
 });

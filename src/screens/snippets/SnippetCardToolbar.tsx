@@ -3,6 +3,7 @@ import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useSnippetStore, type SnippetFlag } from "../../store";
 import { SnippetMenuItem } from "./SnippetMenuItem";
+import { useMenuPlacement } from "./useMenuPlacement";
 
 // The card sets and clears these three; nothing on this screen touches isDone.
 type ToggleFlag = Exclude<SnippetFlag, "isDone">;
@@ -38,6 +39,7 @@ export function SnippetCardToolbar({ snippet, menuOpen, onMenuToggle, onMenuClos
   const { t } = useI18n();
   // Actions never change, so they are taken from the store when needed instead of subscribed to.
   const { toggleFlag, archiveSnippet, deleteSnippet } = useSnippetStore.getState();
+  const menu = useMenuPlacement<HTMLDivElement>(menuOpen);
 
   // An item closes the menu only after its write has succeeded; a failure leaves the menu open.
   const thenClose = (work: () => Promise<void>) => async () => {
@@ -65,8 +67,9 @@ export function SnippetCardToolbar({ snippet, menuOpen, onMenuToggle, onMenuClos
         </button>
         {menuOpen && (
           <div
+            ref={menu}
             role="menu"
-            className="absolute right-0 top-full mt-2 w-40 overflow-hidden rounded-2xl border border-black/5 bg-surface text-[11px] shadow-lg"
+            className="absolute right-0 top-full mt-2 w-40 overflow-hidden rounded-2xl border border-black/5 bg-surface text-[11px] shadow-lg data-[upward]:bottom-full data-[upward]:top-auto data-[upward]:mb-2 data-[upward]:mt-0"
           >
             <SnippetMenuItem icon={Pencil} label={t("snippetEdit")} onClick={onEdit} />
             <SnippetMenuItem

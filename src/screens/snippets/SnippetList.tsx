@@ -39,6 +39,7 @@ export function SnippetList({ search }: SnippetListProps) {
   const activeTag = useSnippetStore((state) => state.activeTag);
   const filterMode = useSnippetStore((state) => state.filterMode);
   const loading = useSnippetStore((state) => state.loading);
+  const loadError = useSnippetStore((state) => state.loadError);
 
   // Typing in the search box is never held up by the list: the box shows each key at once, and
   // the list follows with the latest text when it gets to it.
@@ -63,6 +64,8 @@ export function SnippetList({ search }: SnippetListProps) {
   // A notice stands in the list area with its own padding, in place of the cards' padding.
   const notice = loading ? (
     <ListNotice>{t("loadingSnippets")}</ListNotice>
+  ) : loadError !== null ? (
+    <ListNotice wide>{t("loadSnippetsFailed", { error: loadError })}</ListNotice>
   ) : selected.length === 0 ? (
     <ListNotice wide>{t("emptySnippets")}</ListNotice>
   ) : null;

@@ -126,6 +126,25 @@ describe("snippets sidebar", () => {
     expect(bridge.db.tags.map((tag) => tag.name)).toContain("ideas");
   });
 
+  it.each([
+    ["Create folder", "New folder", "Reading", "Reading 0"],
+    ["Create tag", "New tag", "#Later", "#later 0"],
+  ])("puts the focus into the new input when %s opens its row", async (button, placeholder, typed, row) => {
+    const { user } = await renderApp(seed);
+    await user.click(screen.getByTitle(button));
+    expect(screen.getByPlaceholderText(placeholder)).toHaveFocus();
+    await user.keyboard(`${typed}{Enter}`);
+    expect(rows()).toContain(row);
+    // The section closed and opened again shows the row without taking the focus.
+    await user.click(screen.getByTitle(button));
+    await user.keyboard("x");
+    const toggle = screen.getByRole("button", { name: placeholder === "New folder" ? "Folders" : "Tags" });
+    await user.click(toggle);
+    await user.click(toggle);
+    expect(screen.getByPlaceholderText(placeholder)).toHaveValue("x");
+    expect(toggle).toHaveFocus();
+  });
+
   it("leaves a blank create row as it is and keeps typed text while the row is hidden", async () => {
     const { user } = await renderApp();
     expect(screen.getByText("No folders yet")).toBeInTheDocument();

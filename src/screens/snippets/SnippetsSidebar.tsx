@@ -99,7 +99,10 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
         ))}
       </div>
 
-      <div className="flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto">
+      {/* The web view's scroll bar lies over the right edge of the box's content and, under the
+          pointer, takes 21 pixels of it and every click there: the box reaches into the sidebar's
+          right padding and keeps that much clear of its rows and buttons. */}
+      <div className="-mr-3 flex min-h-0 flex-1 flex-col gap-3 overflow-y-auto pr-[21px]">
         <SidebarSection
           title={t("folders")}
           createIcon={FolderPlus}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 namespace quillnest::platform::linuxos {
@@ -26,6 +27,14 @@ tl::expected<void, std::string> write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};
+}
+
+std::string dangling_link_text(const std::filesystem::path& link) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+  if (length < 0) return fmt::format("{} is a symbolic link to nothing that exists", link.native());
+  target.resize(static_cast<std::size_t>(length));
+  return fmt::format("{} is a symbolic link to {}, which does not exist", link.native(), target);
 }
 
 }  // namespace
@@ -48,12 +57,26 @@ tl::expected<void, std::string> PosixFileSystem::create_directory_all(
   }
   // A directory already there (made meanwhile by another caller, say) is what was asked for.
   struct stat status {};
-  if (::stat(dir.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return {};
-  return os_error(code);
+  if (::stat(dir.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return {};
+    return os_error(code);
+  }
+  const int stat_code = errno;
+  if (code != EEXIST) return os_error(code);
+  // A symbolic link stands in the name but leads nowhere: "File exists" would tell the user
+  // the opposite of what is wrong. Its target is not made: it may lie on a disk that is not
+  // mounted, and a folder made there would hide that disk's own. The link is looked at without
+  // a trailing slash, which would follow it.
+  std::filesystem::path link = dir;
+  while (!link.has_filename() && link.has_relative_path()) link = link.parent_path();
+  if (stat_code == ENOENT && ::lstat(link.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    return tl::unexpected(dangling_link_text(link));
+  }
+  return os_error(stat_code);
 }
 
-tl::expected<void, std::string> PosixFileSystem::write_file_whole(
-    const std::filesystem::path& path, std::string_view bytes) const {
+tl::expected<void, std::string> PosixFileSystem::write_file_whole(const std::filesystem::path& path,
+                                                                  std::string_view bytes) const {
   // A name of its own per write, so two writes of one path in the same instant cannot
   // interleave their bytes in one hidden file.
   static std::atomic<unsigned> next_id{0};

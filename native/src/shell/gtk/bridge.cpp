@@ -183,7 +183,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                      [outgoing](commands::Answer answer) {
                        outgoing->push(bridge::bridge_reply(std::move(answer)), true);
                      },
-                     // Parts come in ASCII (PartSink), ready for the page as they are.
+                     // Parts come in ASCII (snippet_listing.h), ready for the page as they are.
                      commands::PartSink{kPartSize, [outgoing](std::string part) {
                                           outgoing->push({"ok", std::move(part)}, false);
                                         }}});

@@ -5,16 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "commands/snippet_listing.h"
 #include "db/pool.h"
 #include "db/row_mapping.h"
-#include "db/snippet_json.h"
 #include "records/json_value.h"
 #include "records/serialize.h"
 #include "runtime/runtime.h"
 #include "support/temp_dir.h"
 
-namespace quillnest::db {
+namespace quillnest::commands {
 namespace {
+
+using db::DatabasePool;
 
 // A table without the program's constraints, so rows that only a changed file holds can be
 // stored: NULLs in required columns, other storage classes, texts that are not UTF-8.
@@ -31,7 +33,7 @@ constexpr const char* kScan = R"(SELECT id, content, tags, folder_id, is_pinned,
   is_todo, is_done, is_archived, archived_at, deleted_at, created_at, updated_at
 FROM snippets ORDER BY rowid DESC)";
 
-class SnippetJsonTest : public ::testing::Test {
+class SnippetListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto opened = DatabasePool::open({.file = dir_.path() / "list.db"});
@@ -47,23 +49,22 @@ class SnippetJsonTest : public ::testing::Test {
 
   // What the listing wrote before it went straight from rows to text: rows, records, JSON.
   tl::expected<std::string, std::string> listed(std::string_view sql) {
-    return runtime::global().block_on(fetch_snippets_json(*pool_, sql));
+    return runtime::global().block_on(write_snippet_list(*pool_, sql));
   }
 
   // The listing in runs of `run_size` bytes: the runs handed over, then the answer.
   std::pair<std::vector<std::string>, tl::expected<std::string, std::string>> in_runs(
       std::string_view sql, std::size_t run_size) {
     std::vector<std::string> runs;
-    const ListRuns hand = [&runs](std::string run) { runs.push_back(std::move(run)); };
-    auto rest =
-        runtime::global().block_on(fetch_snippets_json_newest_first(*pool_, sql, run_size, hand));
+    const PartSink parts{run_size, [&runs](std::string run) { runs.push_back(std::move(run)); }};
+    auto rest = runtime::global().block_on(write_snippet_list_in_parts(*pool_, sql, parts));
     return {std::move(runs), std::move(rest)};
   }
 
   tl::expected<std::string, std::string> through_records(std::string_view sql) {
     auto rows = pool_->fetch_all(sql).wait();
     if (!rows) return tl::unexpected(rows.error());
-    auto snippets = collect_snippet_rows(std::move(*rows));
+    auto snippets = db::collect_snippet_rows(std::move(*rows));
     if (!snippets) return tl::unexpected(snippets.error());
     return records::serialize_snippets(*snippets);
   }
@@ -72,7 +73,7 @@ class SnippetJsonTest : public ::testing::Test {
   std::optional<DatabasePool> pool_;
 };
 
-TEST_F(SnippetJsonTest, WritesWhatTheRecordsWouldByteForByte) {
+TEST_F(SnippetListingTest, WritesWhatTheRecordsWouldByteForByte) {
   EXPECT_EQ(listed(kList), "[]");
   insert(R"('s"1', 'q"b\s/' || char(8, 9, 10, 12, 13, 1, 31, 127) || 'é日本😀' || char(8232),
             'a,#B', 'f1', 1, 2, -1, 0, NULL, 10, -20, -9223372036854775808, 3)");
@@ -91,7 +92,7 @@ TEST_F(SnippetJsonTest, WritesWhatTheRecordsWouldByteForByte) {
 }
 
 // The first row that cannot be read fails the whole list with the records' own error text.
-TEST_F(SnippetJsonTest, AnUnreadableRowGivesTheErrorOnly) {
+TEST_F(SnippetListingTest, AnUnreadableRowGivesTheErrorOnly) {
   struct Case {
     const char* name;
     const char* bad_row;
@@ -153,7 +154,7 @@ records::JsonArray assembled(const std::vector<std::string>& runs, const std::st
 // Runs are arrays of whole elements in the order read, each but the last at least the run
 // size; put in the answer's order they are the listing newest first, rows of one time in the
 // order they were inserted. Written in ASCII, they are the same JSON values.
-TEST_F(SnippetJsonTest, RunsInTheirOrderAreTheWholeList) {
+TEST_F(SnippetListingTest, RunsInTheirOrderAreTheWholeList) {
   const int updated[] = {3, 1, 4, 1, 5, 9, 2};  // inserted in this order; two of one time
   for (int i = 0; i < 7; ++i) {
     insert("'s" + std::to_string(i) + "', 'text é日😀 " + std::string(i * 5, 'x') +
@@ -198,7 +199,7 @@ TEST_F(SnippetJsonTest, RunsInTheirOrderAreTheWholeList) {
 }
 
 // A row that cannot be read fails the listing even after runs were handed over.
-TEST_F(SnippetJsonTest, AnUnreadableRowAfterRunsGivesTheError) {
+TEST_F(SnippetListingTest, AnUnreadableRowAfterRunsGivesTheError) {
   insert("'b', CAST(X'61FF62' AS TEXT), '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 1");
   insert("'a', 'readable', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 2");  // read first
   const auto expected = through_records(kList);
@@ -209,4 +210,4 @@ TEST_F(SnippetJsonTest, AnUnreadableRowAfterRunsGivesTheError) {
 }
 
 }  // namespace
-}  // namespace quillnest::db
+}  // namespace quillnest::commands

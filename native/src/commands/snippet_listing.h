@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+
+#include "commands/call.h"
+#include "db/pool.h"
+#include "runtime/task.h"
+
+namespace quillnest::commands {
+
+// The snippet listing, the one command whose answer may come in parts: the one place that knows
+// what the parts hold and in which order their elements stand.
+//
+// Given a sink (PartSink, call.h), the listing hands over its elements in runs while it still
+// reads the rest, so that the caller can carry and parse them meanwhile. Each run is a JSON
+// array of whole elements, of about `size` bytes (each but the last at least that), each
+// snippet in its fields form (records::append_snippet_fields, keys records::kSnippetFields);
+// the calls come in order, from one thread at a time, before the answer. A listing that handed
+// over runs has handed every element, not necessarily in the result's order, and answers with
+// that order: `null` when the runs' elements are the result as they stand, or an array giving,
+// for each place of the result, the position of its element among the runs' elements, counted
+// from 0. One that handed over none answers with the whole result (the empty list). An error
+// answer voids the runs handed over. Runs and answer are in ASCII, every other character
+// written as a \u escape, so that they go on to a web view as they are.
+
+// Every stored snippet, newest `updated_at` first (rows of one time in the order SQLite's sort
+// gives them: first inserted first), as a JSON array in the result form; in runs and their
+// order, as above, when `parts` is not empty. `parts` must outlive the task.
+runtime::Task<Answer> list_snippets(const db::DatabasePool& pool, const PartSink& parts);
+
+// The JSON result form of every snippet `sql` selects, in its order, written straight from the
+// stepping rows into one text, sized by an estimate read in the same request (one wait for one
+// connection): no rows or records are held in between. The columns are found by name (on the
+// first row) and decoded as db::map_snippet_row does; the first row that cannot be read fails
+// the whole list with the reading failure's text, and nothing of the list is returned. `sql`
+// must outlive the task.
+runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::string_view sql);
+
+// The listing in runs of `parts` (not empty), as above, from the rows `sql` selects newest
+// inserted first (the table's own order backwards): no sort in the database, so the first run
+// goes as soon as its rows are read. The order answered is updated_at descending, rows of one
+// time in the reverse of the order read, which makes them first inserted first, as SQLite's
+// sort gives them. Every row goes to `parts` on the connection's worker thread, in the order
+// read; each run as soon as the text written reaches the size, the rest after the last row. A
+// row that cannot be read still fails the whole list, after runs may have gone. `sql` and
+// `parts` must outlive the task.
+runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
+                                                  std::string_view sql, const PartSink& parts);
+
+}  // namespace quillnest::commands
