@@ -6,6 +6,7 @@ program as shipped, and a WebDriver-enabled build of it for the page-side checks
 
 import argparse
 import http.server
+import json
 import os
 import shutil
 import sqlite3
@@ -729,17 +730,23 @@ class WebProcessRecoveryTest(unittest.TestCase):
             "within 30 s; showing the crash page"])
 
 
+def probed_window(test, newest):
+    """A new home and a window whose page runs the page's probe, watching for the note `newest`."""
+    home = Home()
+    test.addCleanup(home.remove)
+    probe = os.path.join(home.root, "probe.js")
+    with open(probe, "w") as script, open(os.path.join(os.path.dirname(__file__), "page_probe.js")) as source:
+        script.write("window.__probeConfig = %s;\n" % json.dumps({"newest": newest}) + source.read())
+    driver = Driver(WEBDRIVER_BIN, dict(home.env, QUILLNEST_WEBDRIVER_INIT_SCRIPT=probe))
+    test.addCleanup(driver.quit)
+    return home, driver
+
+
 class FirstListTest(unittest.TestCase):
     """The first list in the web view's own timing, watched from the page's first moment."""
 
     def test_loading_notice_until_the_cards_and_never_the_empty_notice(self):
-        home = Home()
-        self.addCleanup(home.remove)
-        probe = os.path.join(home.root, "probe.js")
-        with open(probe, "w") as script, open(os.path.join(os.path.dirname(__file__), "page_probe.js")) as source:
-            script.write('window.__probeConfig = {"newest": "newest note"};\n' + source.read())
-        driver = Driver(WEBDRIVER_BIN, dict(home.env, QUILLNEST_WEBDRIVER_INIT_SCRIPT=probe))
-        self.addCleanup(driver.quit)
+        home, driver = probed_window(self, "newest note")
         driver.start()
         driver.wait_for("return !!window.quillnestBridge")
         for offset, text in enumerate(["older note", "newest note"]):
@@ -764,13 +771,7 @@ class ExpiredArchivesStartTest(unittest.TestCase):
     ACTIVE, EXPIRED = 500, 4500
 
     def test_active_notes_show_while_the_expired_archives_are_purged(self):
-        home = Home()
-        self.addCleanup(home.remove)
-        probe = os.path.join(home.root, "probe.js")
-        with open(probe, "w") as script, open(os.path.join(os.path.dirname(__file__), "page_probe.js")) as source:
-            script.write('window.__probeConfig = {"newest": "active note 0"};\n' + source.read())
-        driver = Driver(WEBDRIVER_BIN, dict(home.env, QUILLNEST_WEBDRIVER_INIT_SCRIPT=probe))
-        self.addCleanup(driver.quit)
+        home, driver = probed_window(self, "active note 0")
         driver.start()
         driver.wait_for("return !!window.quillnestBridge")
         driver.stop()

@@ -1,6 +1,7 @@
 // One thin wrapper per native command the store uses: each awaits exactly one invoke and
 // leaves failures to its caller. The snippet list is made into page records a part at a time.
 import { invoke } from "./invoke";
+import { nextTask } from "./nextTask";
 import {
   toNativeFolder,
   toNativeSnippet,
@@ -32,18 +33,6 @@ export async function fetchSnippets(): Promise<UiSnippet[]> {
     for (let at = start; at < end; at++) snippets.push(toUiSnippet(rows[at]));
   }
   return snippets;
-}
-
-/** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
 }
 
 export async function saveSnippet(snippet: UiSnippet): Promise<void> {

@@ -107,7 +107,8 @@ function previousChunk(chunk: Element): Element | null {
   return chunk.previousElementSibling ?? chunk.parentElement?.previousElementSibling?.lastElementChild ?? null;
 }
 
-function scrollingAncestor(element: Element): Element | null {
+/** The nearest box that scrolls `element`: the part of its list the user sees. */
+export function scrollingAncestor(element: Element): HTMLElement | null {
   for (let node = element.parentElement; node; node = node.parentElement) {
     const { overflowY } = getComputedStyle(node);
     if (overflowY === "auto" || overflowY === "scroll") return node;

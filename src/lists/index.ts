@@ -3,4 +3,5 @@
 export { CardList } from "./CardList";
 export { useCardReset, useCardState, useCardStates } from "./cardStates";
 export { DepartureContext, makeDeparture } from "./departure";
+export { scrollingAncestor } from "./farChunks";
 export { whenListsRest } from "./listWork";

@@ -1,5 +1,6 @@
 export {
   createSnippetStore,
+  errorText,
   initialSnippetState,
   useSnippetStore,
   type FilterMode,

@@ -3,6 +3,7 @@ import {
   fetchFolders,
   fetchSnippets,
   fetchTags,
+  nextTask,
   removeFolder,
   removeSnippet,
   saveFolder,
@@ -36,7 +37,8 @@ export interface SnippetState {
 export interface SnippetActions {
   /**
    * Loads every list once, leaving out the archives whose retention has run out, and purges those
-   * once the lists are painted; later calls return the first call's promise. A list call that
+   * once the lists are painted (a window not yet shown paints, and so purges, when shown); resolves
+   * when the purge is over, and later calls return the first call's promise. A list call that
    * fails ends the loading with the lists empty and its text in `loadError`, and rejects; a purge
    * delete that fails is written to the console and leaves its snippet to the next start.
    */
@@ -86,18 +88,6 @@ function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
  */
 const purgeConcurrency = 4;
 
-/** Resolves in a later task (not on a timer, which may be held back), letting the page paint. */
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
-
 /**
  * Resolves once the page has painted what was committed before the call: a frame callback runs
  * before the paint, and a message posted from it after. Not a MessageChannel, whose messages the
@@ -119,7 +109,7 @@ function afterPaint(): Promise<void> {
 }
 
 /** The text of a failure as a command gives it (a string), or of anything else thrown. */
-function errorText(error: unknown): string {
+export function errorText(error: unknown): string {
   if (typeof error === "string") return error;
   return error instanceof Error ? error.message : String(error);
 }

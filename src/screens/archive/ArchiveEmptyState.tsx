@@ -3,7 +3,7 @@ import type { LucideIcon } from "lucide-react";
 interface ArchiveEmptyStateProps {
   icon: LucideIcon;
   title: string;
-  description: string;
+  description?: string;
 }
 
 export function ArchiveEmptyState({ icon: Icon, title, description }: ArchiveEmptyStateProps) {
@@ -13,7 +13,9 @@ export function ArchiveEmptyState({ icon: Icon, title, description }: ArchiveEmp
         <Icon size={24} aria-hidden="true" />
       </span>
       <h2 className="mt-4 text-base font-medium">{title}</h2>
-      <p className="mx-auto mt-2 max-w-md text-sm leading-6 text-foreground/60">{description}</p>
+      {description !== undefined && (
+        <p className="mx-auto mt-2 max-w-md text-sm leading-6 text-foreground/60">{description}</p>
+      )}
     </div>
   );
 }

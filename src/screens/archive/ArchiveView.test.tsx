@@ -52,6 +52,23 @@ describe("archive screen", () => {
     expect(cards()).toHaveLength(0);
   });
 
+  it("says the notes could not be loaded, not that a tab is empty, after a failed load", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await collectUnhandledRejections(async () => {
+      const { user } = await renderApp(seed, {
+        waitForLoad: false,
+        prepare: (bridge) => bridge.fail("list_snippets", "disk I/O error"),
+      });
+      await screen.findByText("Your snippets could not be loaded: disk I/O error");
+      await user.click(screen.getByRole("button", { name: /^Archived\/\s*Deleted$/ }));
+    });
+    for (const name of ["Archived", "Recycle Bin"]) {
+      fireEvent.click(tab(name));
+      expect(panel()).toHaveTextContent("Your snippets could not be loaded: disk I/O error");
+      expect(panel()).not.toHaveTextContent(/No archived snippets yet|Recycle Bin is empty/);
+    }
+  });
+
   it("keeps one menu open, closed only by its button, remembered across a change of tab", async () => {
     const { user } = await openArchive();
     await user.click(more("yesterday"));

@@ -1,4 +1,4 @@
-import { Inbox, Trash2 } from "lucide-react";
+import { CircleAlert, Inbox, Trash2 } from "lucide-react";
 import { useCallback, useMemo, useState } from "react";
 import { useI18n } from "../../i18n";
 import { CardList } from "../../lists";
@@ -25,6 +25,7 @@ export function ArchiveView() {
   const { t } = useI18n();
   const { textSize } = useAppSettings();
   const snippets = useSnippetStore((state) => state.snippets);
+  const loadError = useSnippetStore((state) => state.loadError);
   const [tab, setTab] = useState<ArchiveTab>("archive");
   const notice = useSuccessNotice();
 
@@ -50,12 +51,19 @@ export function ArchiveView() {
     [tab, runAction],
   );
 
+  // After a failed load the tabs are empty because nothing could be read: say so, not "empty",
+  // and above the cards of notes archived or deleted since.
+  const failed =
+    loadError !== null ? (
+      <ArchiveEmptyState icon={CircleAlert} title={t("loadSnippetsFailed", { error: loadError })} />
+    ) : null;
   const emptyState =
-    tab === "archive" ? (
+    failed ??
+    (tab === "archive" ? (
       <ArchiveEmptyState icon={Inbox} title={t("emptyArchivedTitle")} description={t("emptyArchivedDescription")} />
     ) : (
       <ArchiveEmptyState icon={Trash2} title={t("emptyRecycleTitle")} description={t("emptyRecycleDescription")} />
-    );
+    ));
 
   const tabs: { key: ArchiveTab; label: string }[] = [
     { key: "archive", label: t("archiveTabArchived") },
@@ -84,6 +92,7 @@ export function ArchiveView() {
           {t(tab === "archive" ? "archiveNotice" : "recycleNotice")}
         </p>
         <div role="tabpanel" aria-label={tabs.find((item) => item.key === tab)?.label}>
+          {entries.length > 0 && failed && <div className="mb-4">{failed}</div>}
           {/* Thousands of cards join in slices, so the screen answers while the rest are added. Drawn
               afresh for each tab: a change of tab drops the old list in one piece instead of
               removing its thousands of cards one by one. */}

@@ -22,7 +22,8 @@ interface View {
 }
 
 // The views in the rail's order, the first shown at start. A new screen is one folder under
-// screens/ and one row here: the rail, the screens' places in the page and the warm-up follow.
+// screens/ and one row here (with its rail label in the three dictionaries): the rail, the
+// screens' places in the page and the warm-up follow.
 export const views = [
   { view: "snippets", label: "appRailSnippets", icon: FileText, place: "top", screen: SnippetsScreen },
   {

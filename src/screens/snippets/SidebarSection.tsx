@@ -7,7 +7,8 @@ interface SidebarSectionProps {
   createIcon: LucideIcon;
   createLabel: string;
   placeholder: string;
-  emptyText: string;
+  /** Shown while the list is empty; none when an empty list would not be the truth. */
+  emptyText?: string;
   /** Creates the named item; resolves once it has been saved, or ignored by the store. */
   onCreate: (name: string) => Promise<void>;
   children: ReactNode[];
@@ -98,7 +99,7 @@ export function SidebarSection({
             </div>
           )}
           {children}
-          {children.length === 0 && <p className="px-3 py-1 text-[11px] text-foreground/45">{emptyText}</p>}
+          {children.length === 0 && emptyText && <p className="px-3 py-1 text-[11px] text-foreground/45">{emptyText}</p>}
         </div>
       )}
     </section>

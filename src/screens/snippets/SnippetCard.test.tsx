@@ -235,7 +235,27 @@ describe("snippet list and card", () => {
     expect(reasons).toEqual([text]);
     expect(screen.queryByText("Loading snippets...")).toBeNull();
     expect(screen.queryByText(/^No snippets yet/)).toBeNull();
+    expect(screen.queryByText("No folders yet")).toBeNull();
+    expect(screen.queryByText("No tags yet")).toBeNull();
     expect(errors).toHaveBeenCalledWith("Failed to load snippets", text);
+    await settingsSettled();
+  });
+
+  it("shows a note saved after a failed load beside the notice that the rest could not be loaded", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    await collectUnhandledRejections(async () => {
+      const { user } = await renderApp(seed, {
+        waitForLoad: false,
+        prepare: (bridge) => bridge.fail("list_snippets", "disk I/O error"),
+      });
+      await screen.findByText("Your snippets could not be loaded: disk I/O error");
+      await user.type(
+        screen.getByPlaceholderText("Type a snippet to save here, supports #tags..."),
+        "saved after all{Shift>}{Enter}{/Shift}",
+      );
+    });
+    await screen.findByText("saved after all");
+    expect(screen.getByText("Your snippets could not be loaded: disk I/O error")).toBeInTheDocument();
     await settingsSettled();
   });
 

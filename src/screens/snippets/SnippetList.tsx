@@ -61,19 +61,20 @@ export function SnippetList({ search }: SnippetListProps) {
     mounted.current = true;
   }, [filterMode, activeFolderId, activeTag, query]);
 
-  // A notice stands in the list area with its own padding, in place of the cards' padding.
+  // A notice stands in the list area with its own padding, in place of the cards' padding. A
+  // failed load is said above the cards of notes saved since, so those still show.
+  const failed = loadError !== null ? <ListNotice wide>{t("loadSnippetsFailed", { error: loadError })}</ListNotice> : null;
   const notice = loading ? (
     <ListNotice>{t("loadingSnippets")}</ListNotice>
-  ) : loadError !== null ? (
-    <ListNotice wide>{t("loadSnippetsFailed", { error: loadError })}</ListNotice>
   ) : selected.length === 0 ? (
-    <ListNotice wide>{t("emptySnippets")}</ListNotice>
+    (failed ?? <ListNotice wide>{t("emptySnippets")}</ListNotice>)
   ) : null;
 
   // The cards' own bottom margins space them (12 px); the area's bottom padding makes up the
   // rest of its 20 px after the last one.
   return (
     <div ref={area} className={"min-h-0 flex-1 overflow-y-auto" + (notice ? "" : " px-5 pb-2 pt-5")}>
+      {notice === null && failed}
       <CardList
         items={selected}
         keyOf={snippetKey}

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { useI18n } from "../../i18n";
+import { errorText } from "../../store";
 import { ListNotice } from "./ListNotice";
 import type { SnippetList } from "./SnippetList";
 
@@ -23,12 +24,17 @@ function loadSnippetList(): Promise<typeof SnippetList> {
 export function SnippetListLoader({ search }: { search: string }) {
   const { t } = useI18n();
   const [List, setList] = useState(() => loaded);
+  const [failure, setFailure] = useState<string | null>(null);
   useEffect(() => {
     if (List) return;
     let current = true;
     loadSnippetList().then(
       (list) => current && setList(() => list),
-      (error: unknown) => console.error("Failed to load the snippet list", error),
+      (error: unknown) => {
+        console.error("Failed to load the snippet list", error);
+        // Said in the list's place: a notice that stays on "Loading" would never end.
+        if (current) setFailure(errorText(error));
+      },
     );
     return () => {
       current = false;
@@ -37,7 +43,11 @@ export function SnippetListLoader({ search }: { search: string }) {
   if (List) return <List search={search} />;
   return (
     <div className="min-h-0 flex-1 overflow-y-auto">
-      <ListNotice>{t("loadingSnippets")}</ListNotice>
+      {failure === null ? (
+        <ListNotice>{t("loadingSnippets")}</ListNotice>
+      ) : (
+        <ListNotice wide>{t("loadSnippetsFailed", { error: failure })}</ListNotice>
+      )}
     </div>
   );
 }

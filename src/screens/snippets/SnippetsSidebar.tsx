@@ -27,6 +27,9 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
   const setActiveTag = useSnippetStore((state) => state.setActiveTag);
   const createFolder = useSnippetStore((state) => state.createFolder);
   const createTag = useSnippetStore((state) => state.createTag);
+  // After a failed load the lists are empty because nothing could be read, not because there is
+  // nothing: the list area says what happened, and the sections claim no emptiness.
+  const loadFailed = useSnippetStore((state) => state.loadError !== null);
 
   // Each worked out once per change of the store's snippets, not at every keystroke in the search
   // box (which renders the sidebar too), nor each time the screen is shown again.
@@ -108,7 +111,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
           createIcon={FolderPlus}
           createLabel={t("createFolder")}
           placeholder={t("newFolder")}
-          emptyText={t("noFolders")}
+          emptyText={loadFailed ? undefined : t("noFolders")}
           onCreate={createFolder}
         >
           {folders.map((folder) => (
@@ -127,7 +130,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
           createIcon={Tag}
           createLabel={t("createTag")}
           placeholder={t("newTag")}
-          emptyText={t("noTags")}
+          emptyText={loadFailed ? undefined : t("noTags")}
           onCreate={createTag}
         >
           {shownTags.map((name) => (

@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef } from "react";
+import { scrollingAncestor } from "../../lists";
 
 /** The top and bottom of a box on screen, in CSS pixels. */
 export interface Span {
@@ -17,15 +18,6 @@ export function opensUpward(area: Span, below: Span, above: Span): boolean {
   return cutAbove < cutBelow;
 }
 
-/** The nearest box that scrolls the element: the part of the list the user sees. */
-function scrollingBox(element: HTMLElement): HTMLElement | null {
-  for (let box = element.parentElement; box; box = box.parentElement) {
-    const { overflowY } = getComputedStyle(box);
-    if (overflowY === "auto" || overflowY === "scroll") return box;
-  }
-  return null;
-}
-
 /**
  * A card's menu opens under its button, or above it when the visible part of the list has no room
  * below: there it would sit behind what follows the list (the quick-save box) and make the list
@@ -38,7 +30,7 @@ export function useMenuPlacement<T extends HTMLElement>(open: boolean) {
   const ref = useRef<T>(null);
   useLayoutEffect(() => {
     const menu = ref.current;
-    const box = open && menu && scrollingBox(menu);
+    const box = open && menu && scrollingAncestor(menu);
     if (!menu || !box) return;
     const outer = box.getBoundingClientRect();
     const top = outer.top + box.clientTop;
