@@ -42,11 +42,11 @@ boot clock. Sections:
            keydown -> the paint that shows the whole text, against a bare WebKitGTK textarea.
   scroll   at 10 000: rAF frame intervals while sweeping the whole list (600 frames) and while
            scrolling 120 px a frame from the top (300 frames); the bare page does the same sweep.
+  switches at 10 000, in a window of its own: the first switch to each screen, then to each
+           language in the settings screen, click or choice -> the paint that shows it.
   expired  first screenful (navigation start -> the first paint with the list area filled with
            cards) at 10 000 active notes with 10 000 archives past their 30 days beside them,
            against the same 10 000 notes alone; each start over a fresh copy of the database.
-  switches at 10 000, in a window of its own: the first switch to each screen, then to each
-           language in the settings screen, click or choice -> the paint that shows it.
   growth   at 1 000, 10 000, 100 000 and 300 000 notes (--growth-counts): from process start the
            first screenful and every card painted, the longest heartbeat gap from the first
            script until every card is present, and the whole process tree's PSS (the program and
@@ -296,7 +296,7 @@ class Bench:
 
     def expired_seed(self, count):
         """The database of `count` notes with as many archives beside them whose 30 days have run
-        out, written straight into a copy (the schema is the program's, from the plain seed)."""
+        out, written straight into a copy (the schema is the program's, from the seed)."""
         path = os.path.join(self.options.seeds, f"seed-v{SEED_VERSION}-{self.seed.name}-{count}-expired-{count}.db")
         if os.path.exists(path):
             return path
@@ -533,6 +533,34 @@ class Bench:
                                  "bare_screenful_from_start_ms": base_screenful,
                                  "bare_all_painted_from_start_ms": base_all, "programs": rows, "load": loads}
 
+    def section_expired(self):
+        """The first screenful with and without 10 000 expired archives; the purge deletes what it
+        finds, so every start gets a fresh home."""
+        seeds = {"alone": self.seeded_database(10_000), "with_expired": self.expired_seed(10_000)}
+        runs = {(label, case): [] for label in self.programs for case in seeds}
+        loads = []
+        for round_number in range(self.options.runs + 1):  # the first round warms caches
+            for (label, case) in runs:
+                driver = self.driver(self.home_with(10_000, seeds[case]), {"newest": "Note 0:"}, self.programs[label])
+                try:
+                    self.start(driver)
+                    marks = self.marks(driver, ["screenfulPainted"], 180)
+                    self.end_session(driver)
+                finally:
+                    driver.quit()
+                if round_number > 0:
+                    runs[(label, case)].append(marks)
+            loads.append(load())
+        table = {}
+        for (label, case), marks in runs.items():
+            row = {name: median([m[name] for m in marks if name in m]) for name in ("firstListPainted", "screenfulPainted")}
+            row["runs_with_screenful"] = sum("screenfulPainted" in m for m in marks)
+            row["runs"] = len(marks)
+            table.setdefault(label, {})[case] = row
+        for rows in table.values():
+            rows["ratio"] = ratio(rows["with_expired"]["screenfulPainted"], rows["alone"]["screenfulPainted"])
+        self.results["expired"] = dict(table, load=loads)
+
     # ---------- the growth table
 
     def section_growth(self):
@@ -594,33 +622,6 @@ class Bench:
                                                capture_output=True, text=True).stdout)
         return {"files": {os.path.basename(f): [os.path.getsize(f), compressed[f]] for f in files},
                 "raw": sum(os.path.getsize(f) for f in files), "brotli": sum(compressed.values())}
-
-    def section_expired(self):
-        """The first screenful with and without 10 000 expired archives; the purge deletes what it
-        finds, so every start gets a fresh home."""
-        seeds = {"alone": self.seeded_database(10_000), "with_expired": self.expired_seed(10_000)}
-        runs = {case: [] for case in seeds}
-        loads = []
-        for round_number in range(self.options.runs + 1):  # the first round warms caches
-            for case, seed in seeds.items():
-                driver = self.driver(self.home_with(10_000, seed), {"newest": "Note 0:"}, self.program)
-                try:
-                    self.start(driver)
-                    marks = self.marks(driver, ["screenfulPainted"], 180)
-                    self.end_session(driver)
-                finally:
-                    driver.quit()
-                if round_number > 0:
-                    runs[case].append(marks)
-            loads.append(load())
-        rows = {}
-        for case, marks in runs.items():
-            rows[case] = {name: median([m[name] for m in marks if name in m])
-                          for name in ("firstListPainted", "screenfulPainted")}
-            rows[case]["runs_with_screenful"] = sum("screenfulPainted" in m for m in marks)
-            rows[case]["runs"] = len(marks)
-        alone, expired = rows["alone"]["screenfulPainted"], rows["with_expired"]["screenfulPainted"]
-        self.results["expired"] = dict(rows, ratio=expired / alone if alone and expired else None, load=loads)
 
     # ---------- a session at 10 000 notes: actions, search, scroll
 
@@ -1236,13 +1237,16 @@ def report(r):
                           f"the bare window's all painted")
     if "expired" in r:
         e = r["expired"]
-        ratio = "-" if e["ratio"] is None else f"{e['ratio']:.2f}x"
         print(f"\nfirst screenful at 10 000 notes (navigation start -> painted; median of runs), with 10 000 "
-              f"expired archives beside them = {ratio} alone; loads {', '.join(e['load'])}")
-        for case in ("alone", "with_expired"):
-            row = e[case]
-            print(f"  {case.replace('_', ' '):13} screenful {fmt(row['screenfulPainted'])}, first cards "
-                  f"{fmt(row['firstListPainted'])} ({row['runs_with_screenful']}/{row['runs']} runs)")
+              f"expired archives beside them against alone; loads {', '.join(e['load'])}")
+        for label, rows in e.items():
+            if label == "load":
+                continue
+            for case in ("alone", "with_expired"):
+                row = rows[case]
+                print(f"  {label}, {case.replace('_', ' '):13} screenful {fmt(row['screenfulPainted'])}, first cards "
+                      f"{fmt(row['firstListPainted'])} ({row['runs_with_screenful']}/{row['runs']} runs)")
+            print(f"  {label}: with expired = {ratio_text(rows['ratio'])} alone")
     bare_changes = r.get("bare_changes") or {}
     for label, a in r.get("actions", {}).items():
         print(f"\nactions at 10 000, {label} (event -> paint of the result) — target p90 <= 1.5x the bare "
@@ -1337,7 +1341,7 @@ def main():
     parser.add_argument("--seed", choices=sorted(SEEDS), default="tagged")
     parser.add_argument("--seeds", default=os.path.join(ROOT, "build", "page-bench-seeds"),
                         help="where the seeded databases are kept between runs")
-    parser.add_argument("--sections", default="first,assets,expired,scroll,search,burst,actions,switches,growth")
+    parser.add_argument("--sections", default="first,expired,assets,scroll,search,burst,actions,switches,growth")
     parser.add_argument("--growth-counts", default="1000,10000,100000,300000")
     parser.add_argument("--growth-runs", type=int, default=3)
     parser.add_argument("--skip-100k", action="store_true", help="leave out the growth table's counts >= 100 000")
