@@ -53,7 +53,7 @@ boot clock. Sections:
            its web processes) two seconds later; each beside the bare window on a static page of
            the same texts (its first screenful, all rows painted, longest gap, PSS).
 
-It prints the table and writes it to DIR/page-bench.json. Targets (issue figures): every card
+It prints the table and writes it to DIR/page-bench.json. Targets: every card
 <= 1.5x the bare window (300 000: 1.2x); first screenful at 100 000 <= 1 s from process start;
 no block > 100 ms at 100 000 (200 ms at 300 000); PSS <= 1.2x bare; action p90 <= 1.5x the bare
 change (send <= 1.2x the bare insert); burst <= 1.3x the bare textarea; first page <= 253 KB
