@@ -1,7 +1,8 @@
 // Renders the whole page, as the root render does, over a fake bridge seeded with native rows.
-import { act, render, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { StrictMode } from "react";
+import { vi } from "vitest";
 import { App } from "../screens/frame/App";
 import { I18nProvider, loadDictionary } from "../i18n";
 import { preloadScreens } from "../screens/frame/views";
@@ -85,4 +86,23 @@ export async function collectUnhandledRejections(action: () => Promise<void>): P
     for (const runnerListener of runnerListeners) process.on("unhandledRejection", runnerListener);
   }
   return reasons;
+}
+
+/**
+ * The page over `seed` after a start whose snippet list failed with "disk I/O error", its notice
+ * shown, then `act` done on it; the start's logged error and its rejection are expected and muted.
+ */
+export async function renderAfterFailedLoad(
+  seed: Partial<FakeDatabase>,
+  act: (user: ReturnType<typeof userEvent.setup>) => Promise<void>,
+): Promise<void> {
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+  await collectUnhandledRejections(async () => {
+    const { user } = await renderApp(seed, {
+      waitForLoad: false,
+      prepare: (bridge) => bridge.fail("list_snippets", "disk I/O error"),
+    });
+    await screen.findByText("Your snippets could not be loaded: disk I/O error");
+    await act(user);
+  });
 }

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { useSnippetStore } from "../../store";
-import { collectUnhandledRejections, nativeSnippet, renderApp } from "../../test/renderApp";
+import { collectUnhandledRejections, nativeSnippet, renderAfterFailedLoad, renderApp } from "../../test/renderApp";
 
 const hour = 60 * 60 * 1000;
 const now = Date.now();
@@ -53,15 +53,9 @@ describe("archive screen", () => {
   });
 
   it("says the notes could not be loaded, not that a tab is empty, after a failed load", async () => {
-    vi.spyOn(console, "error").mockImplementation(() => undefined);
-    await collectUnhandledRejections(async () => {
-      const { user } = await renderApp(seed, {
-        waitForLoad: false,
-        prepare: (bridge) => bridge.fail("list_snippets", "disk I/O error"),
-      });
-      await screen.findByText("Your snippets could not be loaded: disk I/O error");
-      await user.click(screen.getByRole("button", { name: /^Archived\/\s*Deleted$/ }));
-    });
+    await renderAfterFailedLoad(seed, (user) =>
+      user.click(screen.getByRole("button", { name: /^Archived\/\s*Deleted$/ })),
+    );
     for (const name of ["Archived", "Recycle Bin"]) {
       fireEvent.click(tab(name));
       expect(panel()).toHaveTextContent("Your snippets could not be loaded: disk I/O error");

@@ -6,7 +6,7 @@ import { I18nProvider } from "../../i18n";
 import { AppSettingsProvider } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { installFakeBridge, type FakeBridge } from "../../test/fakeBridge";
-import { collectUnhandledRejections, nativeSnippet, renderApp, settingsSettled } from "../../test/renderApp";
+import { collectUnhandledRejections, nativeSnippet, renderAfterFailedLoad, renderApp, settingsSettled } from "../../test/renderApp";
 
 const day = 24 * 60 * 60 * 1000;
 
@@ -242,18 +242,12 @@ describe("snippet list and card", () => {
   });
 
   it("shows a note saved after a failed load beside the notice that the rest could not be loaded", async () => {
-    vi.spyOn(console, "error").mockImplementation(() => undefined);
-    await collectUnhandledRejections(async () => {
-      const { user } = await renderApp(seed, {
-        waitForLoad: false,
-        prepare: (bridge) => bridge.fail("list_snippets", "disk I/O error"),
-      });
-      await screen.findByText("Your snippets could not be loaded: disk I/O error");
-      await user.type(
+    await renderAfterFailedLoad(seed, (user) =>
+      user.type(
         screen.getByPlaceholderText("Type a snippet to save here, supports #tags..."),
         "saved after all{Shift>}{Enter}{/Shift}",
-      );
-    });
+      ),
+    );
     await screen.findByText("saved after all");
     expect(screen.getByText("Your snippets could not be loaded: disk I/O error")).toBeInTheDocument();
     await settingsSettled();
