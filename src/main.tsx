@@ -1,8 +1,8 @@
-import { StrictMode, startTransition } from "react";
+import { startTransition } from "react";
 import { createRoot } from "react-dom/client";
+import { loadDictionary, loadLanguage } from "./i18n";
 import { App } from "./screens/frame/App";
-import { I18nProvider, loadDictionary, loadLanguage } from "./i18n";
-import { AppSettingsProvider } from "./settings";
+import { PageProviders } from "./screens/frame/PageProviders";
 import "./styles.css";
 
 function renderPage() {
@@ -11,13 +11,9 @@ function renderPage() {
   // holding it until the whole frame is made.
   startTransition(() =>
     root.render(
-      <StrictMode>
-        <I18nProvider>
-          <AppSettingsProvider>
-            <App />
-          </AppSettingsProvider>
-        </I18nProvider>
-      </StrictMode>,
+      <PageProviders>
+        <App />
+      </PageProviders>,
     ),
   );
 }

@@ -1,12 +1,11 @@
 // Renders the whole page, as the root render does, over a fake bridge seeded with native rows.
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { StrictMode } from "react";
 import { vi } from "vitest";
 import { App } from "../screens/frame/App";
-import { I18nProvider, loadDictionary } from "../i18n";
+import { loadDictionary } from "../i18n";
+import { PageProviders } from "../screens/frame/PageProviders";
 import { preloadScreens } from "../screens/frame/views";
-import { AppSettingsProvider } from "../settings";
 import { useSnippetStore } from "../store";
 import { installFakeBridge, type FakeBridge, type FakeDatabase } from "./fakeBridge";
 
@@ -33,13 +32,9 @@ export async function renderApp(seed: Partial<FakeDatabase> = {}, options: Rende
   await Promise.all([preloadScreens(), loadDictionary("zh-CN"), loadDictionary("ja-JP")]);
   const user = userEvent.setup();
   const view = render(
-    <StrictMode>
-      <I18nProvider>
-        <AppSettingsProvider>
-          <App />
-        </AppSettingsProvider>
-      </I18nProvider>
-    </StrictMode>,
+    <PageProviders>
+      <App />
+    </PageProviders>,
   );
   if (options.waitForLoad ?? true) {
     await act(() => useSnippetStore.getState().init());

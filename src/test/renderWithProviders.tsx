@@ -1,9 +1,9 @@
 // Renders part of the page inside the two providers of the root render, without the frame.
 import { render } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { StrictMode, type ReactElement } from "react";
-import { I18nProvider, isSupportedLanguage, loadDictionary } from "../i18n";
-import { AppSettingsProvider } from "../settings";
+import { type ReactElement } from "react";
+import { isSupportedLanguage, loadDictionary } from "../i18n";
+import { PageProviders } from "../screens/frame/PageProviders";
 import { settingsSettled } from "./renderApp";
 
 export async function renderWithProviders(
@@ -15,13 +15,7 @@ export async function renderWithProviders(
   // The page loads the stored language's texts before its first render; so do the tests.
   if (isSupportedLanguage(options.language)) await loadDictionary(options.language);
   const user = userEvent.setup();
-  const view = render(
-    <StrictMode>
-      <I18nProvider>
-        <AppSettingsProvider>{ui}</AppSettingsProvider>
-      </I18nProvider>
-    </StrictMode>,
-  );
+  const view = render(<PageProviders>{ui}</PageProviders>);
   await settingsSettled();
   return { ...view, user };
 }
