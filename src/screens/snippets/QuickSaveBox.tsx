@@ -1,5 +1,5 @@
 import { SendHorizontal } from "lucide-react";
-import { useState, type KeyboardEvent } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
@@ -26,16 +26,21 @@ export function QuickSaveBox() {
   const { t } = useI18n();
   const { sendShortcut, textSize } = useAppSettings();
   const addSnippetFromText = useSnippetStore((state) => state.addSnippetFromText);
-  const [text, setText] = useState("");
-  const blank = text.trim() === "";
+  // The box keeps its own text and the screen only whether it is blank: a box whose text is React
+  // state is drawn again at every key, and its text copied into the element's default value, which
+  // made a fast typist's keys queue up behind the page.
+  const box = useRef<HTMLTextAreaElement>(null);
+  const [blank, setBlank] = useState(true);
 
   // A failed save rejects out of here before the box is changed, so the text stays for a retry.
   // The user may go on typing while the save is in flight: only the sent text leaves the box.
   const send = async () => {
-    const content = text.trim();
-    if (content === "") return;
+    const element = box.current;
+    const content = element ? element.value.trim() : "";
+    if (!element || content === "") return;
     await addSnippetFromText(content);
-    setText((current) => textAfterSave(current, content));
+    element.value = textAfterSave(element.value, content);
+    setBlank(element.value.trim() === "");
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -45,17 +50,20 @@ export function QuickSaveBox() {
     void send();
   };
 
+  // The box's size never follows its text (two rows, scrolled within), so it is contained: a key
+  // then lays out the box alone, where it made the web view lay out the page around it, and a
+  // burst of keys took twice as long as in a page of its own.
   return (
     <div className="border-t border-black/5 bg-surface/80 px-5 py-4">
       <div className="flex items-end gap-3">
         <textarea
-          value={text}
-          onChange={(event) => setText(event.target.value)}
+          ref={box}
+          onChange={(event) => setBlank(event.target.value.trim() === "")}
           onKeyDown={onKeyDown}
           placeholder={t("inputPlaceholder")}
           rows={2}
           style={{ fontSize: textSize }}
-          className="max-h-32 min-h-[52px] flex-1 resize-none rounded-2xl border border-black/5 bg-background/80 p-3 outline-none focus:border-primary"
+          className="max-h-32 min-h-[52px] flex-1 [contain:size_layout] resize-none rounded-2xl border border-black/5 bg-background/80 p-3 outline-none focus:border-primary"
         />
         <button
           type="button"
