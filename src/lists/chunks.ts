@@ -10,8 +10,41 @@ export interface Chunk<T> {
 export interface Chunking<T> {
   chunks: readonly Chunk<T>[];
   /** The chunk id of every item, by key. */
-  chunkOf: ReadonlyMap<string, number>;
+  readonly chunkOf: ReadonlyMap<string, number>;
   nextId: number;
+  /** The items chunked, in order: what the next change is compared with. */
+  items: readonly T[];
+}
+
+/**
+ * A chunking whose map of chunk ids is made when first asked for: a change that touches a few
+ * chunks (a card pinned, a note edited) finds them without it, and making it costs as much as
+ * the list.
+ */
+class LazyChunking<T> implements Chunking<T> {
+  constructor(
+    readonly chunks: readonly Chunk<T>[],
+    readonly nextId: number,
+    readonly items: readonly T[],
+    private readonly keyOf: (item: T) => string,
+    private map: Map<string, number> | null,
+  ) {}
+
+  get chunkOf(): Map<string, number> {
+    if (!this.map) {
+      const map = new Map<string, number>();
+      for (const chunk of this.chunks) for (const item of chunk.items) map.set(this.keyOf(item), chunk.id);
+      this.map = map;
+    }
+    return this.map;
+  }
+
+  /** The map if it was made, for a successor that takes it over. */
+  takeMap(): Map<string, number> | null {
+    const map = this.map;
+    this.map = null;
+    return map;
+  }
 }
 
 interface Run<T> {
@@ -38,6 +71,54 @@ export function chunkItems<T>(
   max = size + Math.ceil(size / tuning.chunkSlack),
 ): Chunking<T> {
   if (previous && extends_(items, previous)) return append(items, keyOf, previous, size, max);
+  if (previous) return patch(items, keyOf, previous, size, max);
+  return rechunk(items, keyOf, null, size, max);
+}
+
+/**
+ * The chunks of `previous` with those that hold the changed stretch of the list made again: the
+ * items before and after it are the same objects in the same places, so their chunks stay as
+ * they are and are not gone over. An action on one card of thousands touches a chunk or two.
+ */
+function patch<T>(items: readonly T[], keyOf: (item: T) => string, previous: Chunking<T>, size: number, max: number): Chunking<T> {
+  const before = previous.items;
+  if (items === before) return previous;
+  const shorter = Math.min(items.length, before.length);
+  let head = 0;
+  while (head < shorter && items[head] === before[head]) head += 1;
+  let tail = 0;
+  while (tail < shorter - head && items[items.length - 1 - tail] === before[before.length - 1 - tail]) tail += 1;
+  const chunks = previous.chunks;
+  // The chunks [first, last) that hold the changed stretch before[head, before.length - tail),
+  // which start at `start` and end at `end` of the list before.
+  let first = 0;
+  let start = 0;
+  while (first < chunks.length && start + chunks[first].items.length <= head) start += chunks[first++].items.length;
+  let last = first;
+  let end = start;
+  while (last < chunks.length && end < before.length - tail) end += chunks[last++].items.length;
+  // Nothing was taken out (items put in between two chunks): the new ones join the chunk before.
+  if (first === last && first > 0) start -= chunks[--first].items.length;
+  else if (first === last && last < chunks.length) end += chunks[last++].items.length;
+  const stretch = rechunk(
+    items.slice(start, end + items.length - before.length),
+    keyOf,
+    new LazyChunking(chunks.slice(first, last), previous.nextId, before.slice(start, end), keyOf, null),
+    size,
+    max,
+  );
+  const kept = [...chunks.slice(0, first), ...stretch.chunks, ...chunks.slice(last)];
+  return new LazyChunking(kept, stretch.nextId, items, keyOf, null);
+}
+
+/** `items` in chunks from scratch, each item staying in the chunk `previous` had it in where the order allows. */
+function rechunk<T>(
+  items: readonly T[],
+  keyOf: (item: T) => string,
+  previous: Chunking<T> | null,
+  size: number,
+  max: number,
+): Chunking<T> {
   const runs: Run<T>[] = [];
   for (const item of items) {
     const id = previous?.chunkOf.get(keyOf(item)) ?? -1;
@@ -93,7 +174,7 @@ export function chunkItems<T>(
     const old = before.get(run.id);
     return old && sameItems(old.items, run.items) ? old : { id: run.id, items: run.items };
   });
-  return { chunks, chunkOf, nextId };
+  return new LazyChunking(chunks, nextId, items, keyOf, chunkOf);
 }
 
 function sameItems<T>(a: readonly T[], b: readonly T[]): boolean {
@@ -116,25 +197,26 @@ function extends_<T>(items: readonly T[], previous: Chunking<T>): boolean {
 
 /** The chunks of `previous` with the items after them added to the last one and to new chunks. */
 function append<T>(items: readonly T[], keyOf: (item: T) => string, previous: Chunking<T>, size: number, max: number): Chunking<T> {
-  const chunks = [...previous.chunks];
-  // Shared with `previous`, which the caller gives up: copying it would cost as much as the list.
-  const chunkOf = previous.chunkOf as Map<string, number>;
-  let nextId = previous.nextId;
-  let index = chunks.reduce((count, chunk) => count + chunk.items.length, 0);
+  let index = previous.items.length;
   if (index === items.length) return previous;
+  const chunks = [...previous.chunks];
+  // Taken over from `previous`, which makes its own again if it is asked: copying it would cost as
+  // much as the list.
+  const chunkOf = previous instanceof LazyChunking ? previous.takeMap() : null;
+  let nextId = previous.nextId;
   const last = chunks[chunks.length - 1];
   const room = Math.min(max - last.items.length, items.length - index);
   if (room > 0) {
     const added = items.slice(index, index + room);
-    for (const item of added) chunkOf.set(keyOf(item), last.id);
+    if (chunkOf) for (const item of added) chunkOf.set(keyOf(item), last.id);
     chunks[chunks.length - 1] = { id: last.id, items: [...last.items, ...added] };
     index += room;
   }
   for (; index < items.length; index += size) {
     const id = nextId++;
     const added = items.slice(index, index + size);
-    for (const item of added) chunkOf.set(keyOf(item), id);
+    if (chunkOf) for (const item of added) chunkOf.set(keyOf(item), id);
     chunks.push({ id, items: added });
   }
-  return { chunks, chunkOf, nextId };
+  return new LazyChunking(chunks, nextId, items, keyOf, chunkOf);
 }
