@@ -39,7 +39,13 @@ function CardListOf<T>({
   const [states] = useState(() => new CardStates());
   useLayoutEffect(() => {
     if (keepLeft || states.size === 0) return;
-    const listed = new Set(items.map(keyOf));
+    // A set of the few keys with a state that are still listed, not of every listed key: this
+    // runs at every change of a list of thousands.
+    const listed = new Set<string>();
+    for (const item of items) {
+      const key = keyOf(item);
+      if (states.has(key)) listed.add(key);
+    }
     states.keepOnly((key) => listed.has(key));
   }, [items, keyOf, keepLeft, states]);
   // One element for all the cards, so a render that changes nothing in them does not even visit

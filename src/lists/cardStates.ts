@@ -15,6 +15,10 @@ export class CardStates {
     return this.states.get(key);
   }
 
+  has(key: string): boolean {
+    return this.states.has(key);
+  }
+
   remember(key: string, state: unknown): void {
     this.states.set(key, state);
   }
