@@ -43,6 +43,16 @@ describe("chunkItems", () => {
     expect(sizes(again)).toEqual([51, 50, 100, 50, 50]);
   });
 
+  it("knows each item's chunk after changes that touched a few chunks only", () => {
+    // n70 moved to the top, then n100 taken out: a later narrowing still finds every survivor's chunk.
+    const moved = chunkItems(["n70", ...range(0, 120).filter((item) => item !== "n70")], keyOf, first, 50, 100);
+    const again = chunkItems(flat(moved).filter((item) => item !== "n100"), keyOf, moved, 50, 100);
+    expect(again.chunks[0]).toBe(moved.chunks[0]);
+    for (const chunk of again.chunks) for (const item of chunk.items) expect(again.chunkOf.get(item)).toBe(chunk.id);
+    const narrowed = chunkItems(["n70", "n80", "n119"], keyOf, again, 50, 100);
+    expect(narrowed.chunks.map((chunk) => chunk.id)).toEqual(["n70", "n80", "n119"].map((item) => again.chunkOf.get(item)));
+  });
+
   it("puts items back into the chunks of their neighbours when a narrowed list widens again", () => {
     const narrowed = chunkItems(["n3", "n77", "n110"], keyOf, first, 50, 100);
     const widened = chunkItems(range(0, 120), keyOf, narrowed, 50, 100);

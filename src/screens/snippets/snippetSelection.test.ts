@@ -101,3 +101,62 @@ describe("sidebar counts and tag list", () => {
     expect(buildTagList(known, activeSnippets(store), "en")).toEqual(["10x", "alpha", "beta", "gone"]);
   });
 });
+
+describe("lists and counts after a change of a few snippets", () => {
+  // What the derived lists must equal after every change, worked out from scratch.
+  const active = (list: readonly UiSnippet[]) => list.filter((s) => !s.isArchived && s.deletedAt === null);
+  const order = (list: readonly UiSnippet[]) =>
+    [...active(list)].sort((a, b) => Number(b.isPinned) - Number(a.isPinned) || b.createdAt - a.createdAt);
+  const tally = (list: readonly UiSnippet[]) => {
+    const byTag: Record<string, number> = {};
+    const byFolder: Record<string, number> = {};
+    for (const s of active(list)) {
+      for (const name of new Set(s.tags)) byTag[name] = (byTag[name] ?? 0) + 1;
+      if (s.folderId !== null) byFolder[s.folderId] = (byFolder[s.folderId] ?? 0) + 1;
+    }
+    const all = active(list);
+    return { all: all.length, todo: all.filter((s) => s.isTodo && !s.isDone).length, favorite: all.filter((s) => s.isFavorite).length, byFolder, byTag };
+  };
+
+  // A small random generator, so that a failure repeats.
+  let seed = 7;
+  const random = (n: number) => {
+    seed = (seed * 1103515245 + 12345) % 2 ** 31;
+    return seed % n;
+  };
+  const names = ["a", "b", "c", "d", "e"];
+  const made = (i: number) =>
+    snippet(`n${i}`, {
+      createdAt: random(40),
+      tags: [names[random(5)], names[random(5)]].slice(0, random(3)),
+      folderId: random(3) === 0 ? "f1" : null,
+      isPinned: random(6) === 0,
+    });
+
+  it("equal what a count and an order from scratch give, through every kind of action", () => {
+    let store = Array.from({ length: 30 }, (_, i) => made(i));
+    let next = 30;
+    const replace = (record: UiSnippet) => store.map((s) => (s.id === record.id ? record : s));
+    for (let step = 0; step < 400; step++) {
+      const target = store[random(store.length)];
+      switch (random(9)) {
+        case 0: store = replace({ ...target, isPinned: !target.isPinned }); break;
+        case 1: store = replace({ ...target, isFavorite: !target.isFavorite }); break;
+        case 2: store = replace({ ...target, isTodo: !target.isTodo }); break;
+        case 3: store = replace({ ...target, isArchived: !target.isArchived, archivedAt: target.isArchived ? null : 1 }); break;
+        case 4: store = replace({ ...target, deletedAt: target.deletedAt === null ? 1 : null }); break;
+        case 5: store = replace({ ...target, tags: [`new${random(12)}`], folderId: random(2) ? "f2" : null }); break;
+        case 6: store = [made(next++), ...store]; break;
+        case 7: store = store.filter((s) => s !== target); break;
+        default: store = store.map((s) => (random(4) === 0 ? { ...s, isFavorite: !s.isFavorite } : s));
+      }
+      expect(ids(activeSnippets(store))).toEqual(ids(active(store)));
+      // Equal creation times keep the store's order, as the stable sort does.
+      expect(ids(orderSnippets(store))).toEqual(ids(order(store)));
+      const counts = countSnippets(activeSnippets(store));
+      const expected = tally(store);
+      expect({ ...counts, byFolder: Object.fromEntries(counts.byFolder), byTag: Object.fromEntries(counts.byTag) }).toEqual(expected);
+      expect(buildTagList([], activeSnippets(store), "en")).toEqual(Object.keys(expected.byTag).sort());
+    }
+  });
+});

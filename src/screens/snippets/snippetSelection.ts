@@ -19,21 +19,90 @@ export function isActiveSnippet(snippet: UiSnippet): boolean {
  * store replaces its arrays at every change and never changes one in place, so a screen shown
  * again finds its lists and counts ready instead of going over every snippet again. Callers must
  * not change what they are given.
+ *
+ * With `patch`, a new array is first tried as a change of the last one given (see `smallChange`):
+ * an action changes a note or two of thousands, and `patch` makes the result from the last one
+ * and the change, or gives null where it cannot tell and the array is gone over in full.
  */
-function onceFor<T extends object, R>(derive: (input: T) => R): (input: T) => R {
+function onceFor<T extends readonly object[], R>(
+  derive: (input: T) => R,
+  patch?: (change: Change<T[number]>, last: R, input: T) => R | null,
+): (input: T) => R {
   const results = new WeakMap<T, R>();
+  let last: { input: T; result: R } | null = null;
   return (input) => {
     let result = results.get(input);
     if (result === undefined) {
-      result = derive(input);
+      const change = patch && last ? smallChange(last.input, input) : null;
+      result = (change && patch!(change, last!.result, input)) ?? derive(input);
       results.set(input, result);
     }
+    last = { input, result };
     return result;
   };
 }
 
-export const activeSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor((snippets) =>
-  snippets.filter(isActiveSnippet),
+/** How an array differs from the one before: `removed` at `head` gave way to `added`. */
+interface Change<T> {
+  before: readonly T[];
+  head: number;
+  removed: readonly T[];
+  added: readonly T[];
+}
+
+/** The most records an action replaces, adds or removes at once and a change is still patched. */
+const patchLimit = 8;
+
+/**
+ * The one stretch where `next` differs from `before`, found by comparing the records from both
+ * ends (the same objects: records are replaced, never changed in place); null when the stretch
+ * is longer than `patchLimit` on either side.
+ */
+function smallChange<T>(before: readonly T[], next: readonly T[]): Change<T> | null {
+  const shorter = Math.min(before.length, next.length);
+  let head = 0;
+  while (head < shorter && before[head] === next[head]) head += 1;
+  let tail = 0;
+  while (tail < shorter - head && before[before.length - 1 - tail] === next[next.length - 1 - tail]) tail += 1;
+  if (before.length - tail - head > patchLimit || next.length - tail - head > patchLimit) return null;
+  return { before, head, removed: before.slice(head, before.length - tail), added: next.slice(head, next.length - tail) };
+}
+
+/**
+ * `list` without `gone` and with `come` in their place, where `gone` lie side by side in `list`
+ * (all of them filtered out of one stretch of the array `list` was filtered from); `come` follow
+ * `after` when nothing is gone (null: at the start). Null when `gone` are not found so.
+ */
+function spliced<T>(list: readonly T[], gone: readonly T[], come: readonly T[], after: T | null): T[] | null {
+  let at: number;
+  if (gone.length > 0) {
+    at = list.indexOf(gone[0]);
+    if (at < 0) return null;
+    for (let k = 1; k < gone.length; k++) if (list[at + k] !== gone[k]) return null;
+  } else {
+    at = after === null ? 0 : list.indexOf(after) + 1;
+    if (after !== null && at === 0) return null;
+  }
+  const next = list.slice();
+  next.splice(at, gone.length, ...come);
+  return next;
+}
+
+/** The last active snippet before index `head` of `snippets`, or null. */
+function activeBefore(snippets: readonly UiSnippet[], head: number): UiSnippet | null {
+  for (let i = head - 1; i >= 0; i--) if (isActiveSnippet(snippets[i])) return snippets[i];
+  return null;
+}
+
+export const activeSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor(
+  (snippets) => snippets.filter(isActiveSnippet),
+  ({ before, head, removed, added }, active) => {
+    const gone = removed.filter(isActiveSnippet);
+    const come = added.filter(isActiveSnippet);
+    // Changes among archived and binned snippets leave the active ones as they were.
+    if (gone.length === 0 && come.length === 0) return active;
+    return spliced(active, gone, come, gone.length > 0 ? null : activeBefore(before, head));
+  },
 );
 
 function isOpenTodo(snippet: UiSnippet): boolean {
@@ -45,14 +114,69 @@ function isOpenTodo(snippet: UiSnippet): boolean {
  * in the store's order. Made once per change of the store's snippets, so that a change of filter,
  * folder, tag or search only filters it.
  */
-export const orderSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor((snippets) => {
-  const pinned: UiSnippet[] = [];
-  const others: UiSnippet[] = [];
-  for (const snippet of activeSnippets(snippets)) (snippet.isPinned ? pinned : others).push(snippet);
-  const ordered = newestFirst(pinned);
-  for (const snippet of newestFirst(others)) ordered.push(snippet);
-  return ordered;
-});
+export const orderSnippets: (snippets: readonly UiSnippet[]) => readonly UiSnippet[] = onceFor(
+  (snippets) => {
+    const pinned: UiSnippet[] = [];
+    const others: UiSnippet[] = [];
+    for (const snippet of activeSnippets(snippets)) (snippet.isPinned ? pinned : others).push(snippet);
+    const ordered = newestFirst(pinned);
+    for (const snippet of newestFirst(others)) ordered.push(snippet);
+    return ordered;
+  },
+  ({ removed, added }, ordered) => {
+    const gone = removed.filter(isActiveSnippet);
+    const come = added.filter(isActiveSnippet);
+    if (gone.length === 0 && come.length === 0) return ordered;
+    // A record replaced where it stood, neither pinned nor unpinned nor made older: its place.
+    if (removed.length === 1 && added.length === 1 && gone.length === 1 && come.length === 1) {
+      const [old, now] = [gone[0], come[0]];
+      if (old.isPinned === now.isPinned && old.createdAt === now.createdAt) {
+        const at = ordered.indexOf(old);
+        if (at < 0) return null;
+        const next = ordered.slice();
+        next[at] = now;
+        return next;
+      }
+    }
+    const next = ordered.slice();
+    for (const snippet of gone) {
+      const at = next.indexOf(snippet);
+      if (at < 0) return null;
+      next.splice(at, 1);
+    }
+    for (const snippet of come) {
+      const at = placeInOrder(next, snippet);
+      if (at < 0) return null;
+      next.splice(at, 0, snippet);
+    }
+    return next;
+  },
+);
+
+/**
+ * Where `snippet` goes in `ordered` (pinned first, each group newest created first): after every
+ * one of its group created later. -1 when one of its group was created at the same time, whose
+ * order with it the store's order decides.
+ */
+function placeInOrder(ordered: readonly UiSnippet[], snippet: UiSnippet): number {
+  // Both are found by halving: the pinned come first, and each group goes down in time.
+  let lo = 0;
+  let hi = ordered.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (ordered[mid].isPinned) lo = mid + 1;
+    else hi = mid;
+  }
+  let start = snippet.isPinned ? 0 : lo;
+  let end = snippet.isPinned ? lo : ordered.length;
+  while (start < end) {
+    const mid = (start + end) >> 1;
+    if (ordered[mid].createdAt > snippet.createdAt) start = mid + 1;
+    else end = mid;
+  }
+  const groupEnd = snippet.isPinned ? lo : ordered.length;
+  return start < groupEnd && ordered[start].createdAt === snippet.createdAt ? -1 : start;
+}
 
 /**
  * Sorts by creation time, newest first, keeping the order of equal times. The store holds the
@@ -123,7 +247,52 @@ function increment(counts: Map<string, number>, key: string): void {
 }
 
 /** Counts over the given active snippets (from `activeSnippets`); the selection plays no part in them. */
-export const countSnippets: (active: readonly UiSnippet[]) => SidebarCounts = onceFor(countOf);
+export const countSnippets: (active: readonly UiSnippet[]) => SidebarCounts = onceFor(countOf, recount);
+
+/**
+ * Counts that hold the same folders and tag names, in the same order, share one token: the tag
+ * list made for one of them serves them all (see `buildTagList`).
+ */
+const namesOf = new WeakMap<SidebarCounts, object>();
+
+/**
+ * The counts after a change of a few active snippets, from the counts before: the changed
+ * snippets taken off and the new ones added. Null when a folder or tag name comes or goes,
+ * which a count in full puts in its place among the names.
+ */
+function recount({ removed, added }: Change<UiSnippet>, last: SidebarCounts, active: readonly UiSnippet[]): SidebarCounts | null {
+  const counts: SidebarCounts = {
+    all: active.length,
+    todo: last.todo,
+    favorite: last.favorite,
+    byFolder: new Map(last.byFolder),
+    byTag: new Map(last.byTag),
+  };
+  const add = (snippet: UiSnippet, by: number): boolean => {
+    if (isOpenTodo(snippet)) counts.todo += by;
+    if (snippet.isFavorite) counts.favorite += by;
+    if (snippet.folderId !== null && !step(counts.byFolder, snippet.folderId, by)) return false;
+    const seen = new Set<string>();
+    for (const name of snippet.tags) {
+      if (seen.has(name)) continue;
+      seen.add(name);
+      if (!step(counts.byTag, name, by)) return false;
+    }
+    return true;
+  };
+  for (const snippet of removed) if (!add(snippet, -1)) return null;
+  for (const snippet of added) if (!add(snippet, 1)) return null;
+  namesOf.set(counts, namesOf.get(last) ?? {});
+  return counts;
+}
+
+/** Adds `by` to the count of a name that has one and keeps it above 0; false when it cannot. */
+function step(counts: Map<string, number>, key: string, by: number): boolean {
+  const count = (counts.get(key) ?? 0) + by;
+  if (count <= 0 || !counts.has(key)) return false;
+  counts.set(key, count);
+  return true;
+}
 
 function countOf(active: readonly UiSnippet[]): SidebarCounts {
   const counts: SidebarCounts = { all: active.length, todo: 0, favorite: 0, byFolder: new Map(), byTag: new Map() };
@@ -136,6 +305,7 @@ function countOf(active: readonly UiSnippet[]): SidebarCounts {
     countTags(byTag, snippet.tags);
   }
   for (const [name, box] of byTag) counts.byTag.set(name, box.n);
+  namesOf.set(counts, {});
   return counts;
 }
 
@@ -170,10 +340,19 @@ function countTag(counts: Map<string, { n: number }>, name: string): void {
 export function buildTagList(tags: readonly UiTag[], active: readonly UiSnippet[], language: string): string[] {
   // The counts hold every name of the active snippets in the order first seen, so the snippets
   // are not gone over a second time.
-  const names = new Set<string>(tags.map((tag) => tag.name));
-  for (const name of countSnippets(active).byTag.keys()) names.add(name);
-  return [...names].sort(collatorFor(language).compare);
+  const counts = countSnippets(active);
+  const names = namesOf.get(counts);
+  const last = lastTagList;
+  // A change that brought and took away no name (most actions) has the list as it was.
+  if (last && last.tags === tags && last.language === language && last.names === names) return last.list;
+  const all = new Set<string>(tags.map((tag) => tag.name));
+  for (const name of counts.byTag.keys()) all.add(name);
+  const list = [...all].sort(collatorFor(language).compare);
+  lastTagList = { tags, language, names, list };
+  return list;
 }
+
+let lastTagList: { tags: readonly UiTag[]; language: string; names: object | undefined; list: string[] } | null = null;
 
 // localeCompare with a locale sets up a collator at every call; one per language, made once, sorts
 // the same way (default options) without that cost.
