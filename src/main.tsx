@@ -1,6 +1,6 @@
 import { startTransition } from "react";
 import { createRoot } from "react-dom/client";
-import { loadDictionary, loadLanguage } from "./i18n";
+import { dictionaryOf, loadDictionary, loadLanguage } from "./i18n";
 import { App } from "./screens/frame/App";
 import { PageProviders } from "./screens/frame/PageProviders";
 import "./styles.css";
@@ -18,6 +18,9 @@ function renderPage() {
   );
 }
 
-// The first screen waits for the stored language's texts, so it is never drawn in English first;
-// should they fail to load, it is drawn in English rather than not at all.
-loadDictionary(loadLanguage()).then(renderPage, renderPage);
+// The first screen waits for the stored language's texts, so it is never drawn in English first
+// (English's first-screen texts ship with this code); should they fail to load, it is drawn in
+// English rather than not at all.
+const language = loadLanguage();
+if (dictionaryOf(language)) renderPage();
+else loadDictionary(language).then(renderPage, renderPage);

@@ -1,17 +1,18 @@
 import { useEffect, useState } from "react";
-import { useI18n } from "../../i18n";
+import { loadDictionary, useI18n } from "../../i18n";
 import { errorText } from "../../store";
 import { ListNotice } from "./ListNotice";
 import type { SnippetList } from "./SnippetList";
 
 // The list, its cards and the long lists' machinery come in a chunk of their own: the first screen
 // is painted without them, and they are asked for as it is, together with the notes (the frame
-// asks for those as it mounts); reading even a few notes takes longer than this chunk.
+// asks for those as it mounts); reading even a few notes takes longer than this chunk. The cards'
+// English texts (beyond the first screen's) come with it.
 let loaded: typeof SnippetList | null = null;
 let pending: Promise<typeof SnippetList> | null = null;
 function loadSnippetList(): Promise<typeof SnippetList> {
-  return (pending ??= import("./SnippetList").then(
-    (module) => (loaded = module.SnippetList),
+  return (pending ??= Promise.all([import("./SnippetList"), loadDictionary("en")]).then(
+    ([module]) => (loaded = module.SnippetList),
     (error: unknown) => {
       // Asked for again the next time the screen is shown.
       pending = null;
