@@ -1,3 +1,4 @@
+import "./bridge/pageTasks";
 import { startTransition } from "react";
 import { createRoot } from "react-dom/client";
 import { loadDictionary, loadLanguage } from "./i18n";
