@@ -4,6 +4,7 @@ import { createRoot } from "react-dom/client";
 import { loadDictionary, loadLanguage } from "./i18n";
 import { App } from "./screens/frame/App";
 import { PageProviders } from "./screens/frame/PageProviders";
+import { preloadSnippetList } from "./screens/snippets/SnippetListLoader";
 import "./styles.css";
 
 function renderPage() {
@@ -19,6 +20,8 @@ function renderPage() {
   );
 }
 
+// The list's code is on its way while the first screen is made.
+preloadSnippetList();
 // The first screen waits for the stored language's texts, so it is never drawn in English first;
 // should they fail to load, it is drawn in English rather than not at all.
 loadDictionary(loadLanguage()).then(renderPage, renderPage);
