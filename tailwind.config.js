@@ -5,7 +5,11 @@ import emojiFontFaces from "./postcss/emojiFontFaces.js";
 const themeColor = (name) => `rgb(var(--color-${name}-rgb) / <alpha-value>)`;
 
 export default {
-  content: ["./index.html", "./src/**/*.{ts,tsx}"],
+  // The page's sources, not its tests: a class only a test names is drawn nowhere.
+  content: ["./index.html", "./src/**/*.{ts,tsx}", "!./src/**/*.test.{ts,tsx}", "!./src/test/**"],
+  // Words of the code and its comments that the scan takes for classes ("if (!container)", "a
+  // visible height"); the page uses none of them as one, and each cost the first stylesheet a rule.
+  blocklist: ["container", "!container", "table", "visible", "static", "inline", "outline", "transition", "filter"],
   // The frame sets data-theme on the document element; only the exact value "dark" selects the dark theme.
   darkMode: ["selector", '[data-theme="dark"]'],
   theme: {

@@ -10,12 +10,19 @@
  * its font to all: after a bold title, the same characters in plain text came out bold. The web
  * view makes one font of faces that differ only in weight, so each face is sized a hundred
  * thousandth apart, too little to show.
+ *
+ * Only the weights the page sets text in get a face: each carries the whole range list, and the
+ * stylesheet is part of the first screen. A weight the page starts to use needs its face here
+ * (the test over the page's styles says so).
  */
 const emojiPresentation = /\p{Emoji_Presentation}/u;
 // Emoji sequences: the zero-width joiner, the keycap mark, the emoji selector, the tag characters.
 const sequenceParts = ["U+200D", "U+20E3", "U+FE0F", "U+E0020-E007F"];
 // Every emoji-by-default character lies in the first two planes.
 const lastPlaneEnd = 0x1ffff;
+
+// The body's weight, font-medium and font-semibold.
+export const textWeights = [400, 500, 600];
 
 const hex = (code) => code.toString(16).toUpperCase();
 
@@ -37,9 +44,8 @@ export function emojiRanges() {
 /** A Tailwind plugin adding the faces to the base rules. */
 export default function emojiFontFaces({ addBase }) {
   const unicodeRange = [...sequenceParts, ...emojiRanges()].join(", ");
-  const weights = [100, 200, 300, 400, 500, 600, 700, 800, 900];
   addBase(
-    weights.map((weight, index) => ({
+    textWeights.map((weight, index) => ({
       "@font-face": {
         fontFamily: '"Quillnest Emoji"',
         src: 'local("Noto Color Emoji"), local("NotoColorEmoji")',

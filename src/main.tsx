@@ -1,7 +1,7 @@
 import "./bridge/pageTasks";
 import { startTransition } from "react";
 import { createRoot } from "react-dom/client";
-import { loadDictionary, loadLanguage } from "./i18n";
+import { dictionaryOf, loadDictionary, loadLanguage } from "./i18n";
 import { App } from "./screens/frame/App";
 import { PageProviders } from "./screens/frame/PageProviders";
 import { preloadSnippetList } from "./screens/snippets/SnippetListLoader";
@@ -22,6 +22,9 @@ function renderPage() {
 
 // The list's code is on its way while the first screen is made.
 preloadSnippetList();
-// The first screen waits for the stored language's texts, so it is never drawn in English first;
-// should they fail to load, it is drawn in English rather than not at all.
-loadDictionary(loadLanguage()).then(renderPage, renderPage);
+// The first screen waits for the stored language's texts, so it is never drawn in English first
+// (English's first-screen texts ship with this code); should they fail to load, it is drawn in
+// English rather than not at all.
+const language = loadLanguage();
+if (dictionaryOf(language)) renderPage();
+else loadDictionary(language).then(renderPage, renderPage);

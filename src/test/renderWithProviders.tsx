@@ -12,8 +12,9 @@ export async function renderWithProviders(
 ) {
   if (options.settings) localStorage.setItem("quillnest.app-settings", JSON.stringify(options.settings));
   if (options.language) localStorage.setItem("quillnest.language", options.language);
-  // The page loads the stored language's texts before its first render; so do the tests.
-  if (isSupportedLanguage(options.language)) await loadDictionary(options.language);
+  // The page loads the stored language's texts before its first render, and every part of it
+  // beyond the first screen comes with the rest of the English ones; so do the tests.
+  await Promise.all([loadDictionary("en"), isSupportedLanguage(options.language) && loadDictionary(options.language)]);
   const user = userEvent.setup();
   const view = render(<PageProviders>{ui}</PageProviders>);
   await settingsSettled();

@@ -1,3 +1,4 @@
+import "../../otherScreens.css";
 import { ArchiveView } from "./ArchiveView";
 
 export function ArchiveScreen() {

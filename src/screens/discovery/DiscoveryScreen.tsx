@@ -1,3 +1,4 @@
+import "../../otherScreens.css";
 import type { ScreenProps } from "../frame/screenProps";
 import { DiscoveryNav } from "./DiscoveryNav";
 import { DiscoveryView } from "./DiscoveryView";

@@ -1,4 +1,5 @@
 import { use, type ComponentType, type FunctionComponent } from "react";
+import { loadDictionary } from "../../i18n";
 import type { ScreenProps } from "./screenProps";
 
 export type LazyScreen = FunctionComponent<ScreenProps> & {
@@ -7,15 +8,16 @@ export type LazyScreen = FunctionComponent<ScreenProps> & {
 };
 
 /**
- * A screen whose code comes in a chunk of its own. Once loaded it renders at once; shown before
- * that, it suspends until the chunk is here. A failed load is tried again on the next showing.
+ * A screen whose code comes in a chunk of its own, with the English texts beyond the first
+ * screen's (every language's fallback). Once loaded it renders at once; shown before that, it
+ * suspends until both are here. A failed load is tried again on the next showing.
  */
 export function lazyScreen(load: () => Promise<ComponentType<ScreenProps>>): LazyScreen {
   let Loaded: ComponentType<ScreenProps> | null = null;
   let pending: Promise<unknown> | null = null;
   const preload = () =>
-    (pending ??= load().then(
-      (screen) => (Loaded = screen),
+    (pending ??= Promise.all([load(), loadDictionary("en")]).then(
+      ([screen]) => (Loaded = screen),
       (error: unknown) => {
         pending = null;
         throw error;

@@ -1,3 +1,4 @@
+import "../../otherScreens.css";
 import { useI18n } from "../../i18n";
 import type { ScreenProps } from "../frame/screenProps";
 import { SettingsView } from "./SettingsView";

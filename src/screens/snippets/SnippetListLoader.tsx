@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { useI18n } from "../../i18n";
+import { loadDictionary, useI18n } from "../../i18n";
 import { errorText } from "../../store";
 import { ListNotice } from "./ListNotice";
 import type { SnippetList } from "./SnippetList";
@@ -7,12 +7,13 @@ import type { SnippetList } from "./SnippetList";
 // The list, its cards and the long lists' machinery come in a chunk of their own: the first screen
 // is painted without them. The page's entry asks for it before it draws the first screen
 // (`preloadSnippetList`), so that it is fetched and compiled while the frame is made and the
-// notes are read; asked for only once that screen was up, it came with or after the notes.
+// notes are read; asked for only once that screen was up, it came with or after the notes. The
+// cards' English texts (beyond the first screen's) come with it.
 let loaded: typeof SnippetList | null = null;
 let pending: Promise<typeof SnippetList> | null = null;
 function loadSnippetList(): Promise<typeof SnippetList> {
-  return (pending ??= import("./SnippetList").then(
-    (module) => (loaded = module.SnippetList),
+  return (pending ??= Promise.all([import("./SnippetList"), loadDictionary("en")]).then(
+    ([module]) => (loaded = module.SnippetList),
     (error: unknown) => {
       // Asked for again the next time the screen is shown.
       pending = null;

@@ -1,0 +1,166 @@
+/**
+ * Leaves out of the page's stylesheet the utilities that only the screens shown later use, and
+ * gives them to a stylesheet of their own that comes with those screens' code: the first
+ * stylesheet is part of the first screen, and a third of its utilities were for other screens.
+ *
+ * The split keeps the cascade. Tailwind orders its utilities so that the later of two that set
+ * the same property wins (px-4 after p-6), and the later sheet is added after the first one. A
+ * utility moves only if no utility staying in the first sheet comes after it in the whole sheet,
+ * in the same media condition, with the same specificity and a property that overlaps one of its
+ * own; otherwise it stays, and the order between the two is the whole sheet's. Base rules, the
+ * faces and the page's own rules stay whatever they set.
+ *
+ * The page's stylesheet (`sheet`) is built from every source file as before and loses the moved
+ * rules here; the later stylesheet holds the at-rule `@deferred-utilities;`, which becomes them.
+ * A utility is the first screen's when Tailwind makes it from the `firstScreen` files alone.
+ */
+import { readFileSync } from "node:fs";
+import path from "node:path";
+import postcss from "postcss";
+import tailwindcss from "tailwindcss";
+
+const marker = "deferred-utilities";
+
+/** Where a rule applies: the at-rules around it, outermost first. */
+const contextOf = (rule) => {
+  const parts = [];
+  for (let node = rule.parent; node && node.type !== "root"; node = node.parent) {
+    if (node.type === "atrule") parts.unshift(`@${node.name} ${node.params}`);
+  }
+  return parts.join(" ");
+};
+
+const keyOf = (rule) => `${contextOf(rule)}|${rule.selector}`;
+
+/**
+ * A selector's specificity as ids, classes and types, for the selectors Tailwind makes (classes,
+ * attributes, pseudo-classes, :not() and :where(), pseudo-elements, combinators); null for any
+ * other, which then counts as equal to every specificity.
+ */
+export function specificity(selector) {
+  let rest = selector.replace(/\\./g, "_");
+  let previous;
+  do {
+    previous = rest;
+    rest = rest.replace(/:where\([^()]*\)/g, "").replace(/:not\(([^()]*)\)/g, " $1");
+  } while (rest !== previous);
+  if (/[()]/.test(rest)) return null;
+  const count = (pattern) => (rest.match(pattern) ?? []).length;
+  const pseudoElements = count(/::[\w-]+/g);
+  rest = rest.replace(/::[\w-]+/g, "");
+  return [
+    count(/#[\w-]+/g),
+    count(/\.[\w-]+/g) + count(/\[[^\]]*\]/g) + count(/:[\w-]+/g),
+    count(/(^|[\s>+~])[a-zA-Z][\w-]*/g) + pseudoElements,
+  ].join(",");
+}
+
+const sameSpecificity = (a, b) => {
+  const left = a.selectors.map(specificity);
+  const right = b.selectors.map(specificity);
+  return left.some((x) => x === null || right.some((y) => y === null || y === x));
+};
+
+/** A property's family: two properties overlap when one can set what the other sets. */
+const familyOf = (property) => {
+  if (property.startsWith("--")) return property;
+  const name = property.replace(/^-(webkit|moz|ms|o)-/, "");
+  if (["inset", "top", "right", "bottom", "left"].includes(name)) return "inset";
+  if (["gap", "row-gap", "column-gap"].includes(name)) return "gap";
+  if (["place-content", "place-items", "place-self"].includes(name)) return "place";
+  return name.split("-")[0];
+};
+
+const familiesOf = (rule) => {
+  const families = new Set();
+  rule.walkDecls((decl) => void families.add(familyOf(decl.prop)));
+  return families;
+};
+
+const overlaps = (a, b) => [...a].some((family) => b.has(family));
+
+const isUtility = (rule) => rule.selectors.every((selector) => selector.includes("."));
+
+/**
+ * The rules of the whole sheet that move to the later one, in the sheet's order, given the keys
+ * of the rules the first screen's files make.
+ */
+export function deferredRules(whole, firstKeys) {
+  const rules = [];
+  whole.walkRules((rule) => {
+    if (rule.parent.type === "root" || rule.parent.type === "atrule") rules.push(rule);
+  });
+  const staying = [];
+  const moving = [];
+  // From the end back, so that each rule is weighed against every rule after it that stays.
+  for (let index = rules.length - 1; index >= 0; index--) {
+    const rule = rules[index];
+    const families = familiesOf(rule);
+    const context = contextOf(rule);
+    const entry = { rule, families, context };
+    const stays =
+      !isUtility(rule) ||
+      firstKeys.has(keyOf(rule)) ||
+      staying.some(
+        (later) =>
+          later.context === context && overlaps(families, later.families) && sameSpecificity(rule, later.rule),
+      );
+    (stays ? staying : moving).push(entry);
+  }
+  return moving.reverse().map((entry) => entry.rule);
+}
+
+const keysOf = (root) => {
+  const keys = new Set();
+  root.walkRules((rule) => void keys.add(keyOf(rule)));
+  return keys;
+};
+
+export default function deferredStyles({ sheet, config, firstScreen, before = [] }) {
+  const sheetPath = path.resolve(sheet);
+  const build = (content) =>
+    postcss([tailwindcss({ ...config, content }), ...before]).process(readFileSync(sheetPath, "utf8"), {
+      from: sheetPath,
+    });
+  // The later sheet depends on what the source files make: the dev server then rebuilds it.
+  const built = async (result, content) => {
+    const output = await build(content);
+    result.messages.push(...output.messages.filter((message) => /dependency/.test(message.type)));
+    return output.root;
+  };
+  const firstKeys = async (result) => keysOf(await built(result, firstScreen));
+  return {
+    postcssPlugin: "deferred-styles",
+    async OnceExit(root, { result }) {
+      const file = root.source?.input.file && path.resolve(root.source.input.file);
+      let markerRule = null;
+      root.walkAtRules(marker, (atRule) => void (markerRule = atRule));
+      if (markerRule) {
+        const whole = await built(result, config.content);
+        const moved = deferredRules(whole, await firstKeys(result));
+        const later = postcss.root();
+        for (const rule of moved) {
+          // Each moved rule goes into a copy of the at-rules around it, merged with the last one.
+          let parent = later;
+          const chain = [];
+          for (let node = rule.parent; node.type !== "root"; node = node.parent) chain.unshift(node);
+          for (const atRule of chain) {
+            const last = parent.last;
+            if (last?.type === "atrule" && last.name === atRule.name && last.params === atRule.params) parent = last;
+            else parent = parent.append(atRule.clone({ nodes: [] })).last;
+          }
+          parent.append(rule.clone());
+        }
+        markerRule.replaceWith(later.nodes);
+        return;
+      }
+      if (file !== sheetPath) return;
+      for (const rule of deferredRules(root, await firstKeys(result))) {
+        const parent = rule.parent;
+        rule.remove();
+        if (parent.type === "atrule" && !parent.nodes.length) parent.remove();
+      }
+    },
+  };
+}
+deferredStyles.postcss = true;
