@@ -1,5 +1,5 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { nextTask, postTask, schedulePageTasks } from "./nextTask";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { endPageTasks, nextTask, postTask, schedulePageTasks } from "./nextTask";
 
 describe("the page's own tasks", () => {
   it("runs tasks in the order posted, each in a task of its own", async () => {
@@ -39,12 +39,24 @@ describe("schedulePageTasks", () => {
     global.setImmediate = original;
   });
 
-  it("gives the scheduler the page's tasks only where there is no setImmediate", () => {
+  it("gives the scheduler the page's tasks where there is no setImmediate, until told to stop", async () => {
     expect(schedulePageTasks()).toBe(false);
     expect(global.setImmediate).toBe(original);
 
     delete global.setImmediate;
     expect(schedulePageTasks()).toBe(true);
-    expect(global.setImmediate).toBe(postTask);
+    const schedule = global.setImmediate as (run: () => void) => void;
+    const ran: string[] = [];
+    // In turn with the page's other tasks: it runs before a task posted after it.
+    schedule(() => ran.push("first part"));
+    await nextTask();
+    expect(ran).toEqual(["first part"]);
+
+    endPageTasks();
+    const posted = vi.spyOn(window, "postMessage");
+    schedule(() => ran.push("later part"));
+    await vi.waitFor(() => expect(ran).toEqual(["first part", "later part"]));
+    expect(posted).not.toHaveBeenCalled();
+    posted.mockRestore();
   });
 });

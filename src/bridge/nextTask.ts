@@ -32,13 +32,37 @@ export function nextTask(): Promise<void> {
 
 /**
  * React's scheduler yields to the page every few milliseconds and carries on in a later task:
- * through `setImmediate` where there is one, else through a MessageChannel. Given `postTask` as
- * its `setImmediate`, a render that yields loses no time waiting for its next part. Has to run
- * before the scheduler's module is evaluated, which reads `setImmediate` once.
+ * through `setImmediate` where there is one, else through a MessageChannel. Given one that posts
+ * the page's own tasks, a render that yields loses no time waiting for its next part: while the
+ * first notes were drawn, that made every card come sooner (the list's slices are such renders).
+ * But such a task also comes before the paint the page has due, so once a user acts, the paint
+ * that shows the act would wait for the work React put off until after it: from `endPageTasks`
+ * on, the parts come through a channel as before. Has to run before the scheduler's module is
+ * evaluated, which reads `setImmediate` once.
  */
 export function schedulePageTasks(): boolean {
   const global = globalThis as { setImmediate?: unknown };
   if (typeof window === "undefined" || global.setImmediate !== undefined) return false;
-  global.setImmediate = postTask;
+  let channel: MessageChannel | null = null;
+  const later: (() => void)[] = [];
+  global.setImmediate = (run: () => void) => {
+    if (pageTasks) {
+      postTask(run);
+      return;
+    }
+    if (!channel) {
+      channel = new MessageChannel();
+      channel.port1.onmessage = () => later.shift()?.();
+    }
+    later.push(run);
+    channel.port2.postMessage(null);
+  };
   return true;
+}
+
+let pageTasks = true;
+
+/** From now on the scheduler's later parts wait behind the page's paint (see `schedulePageTasks`). */
+export function endPageTasks(): void {
+  pageTasks = false;
 }
