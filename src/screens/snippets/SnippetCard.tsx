@@ -4,6 +4,7 @@ import { useCardState } from "../../lists";
 import { useSnippetStore } from "../../store";
 import { SnippetCardToolbar } from "./SnippetCardToolbar";
 import { SnippetEditor } from "./SnippetEditor";
+import { chipClass, tagChipsHtml } from "./tagChips";
 
 // Whole class strings made once: thousands of cards then share them instead of each joining its own.
 // Cards are spaced by their own margin: a rule that reaches a card through its siblings (as
@@ -24,7 +25,6 @@ const textClass =
 // in the web view a card's chips cost more to build than the rest of it, and list items, and each
 // element of its own font size, are a large part of that.
 const chipRowClass = "mt-3 flex flex-wrap gap-2 text-[10px]";
-const chipClass = "rounded-full bg-primary/10 px-2.5 py-1 text-primary";
 
 /** The toolbar is built when the pointer first comes over the card; its menu can then be open. */
 type ToolbarState = "unbuilt" | "built" | "menuOpen";
@@ -32,7 +32,58 @@ type ToolbarState = "unbuilt" | "built" | "menuOpen";
 interface CardState {
   toolbar: ToolbarState;
   editing: boolean;
-  editText: string;
+  /** The editor's text; null while it is the note's own. */
+  editText: string | null;
+}
+type SetCardState = (update: (state: CardState) => CardState) => void;
+
+// Every card starts from this one state, shared until the card changes it.
+const firstState: CardState = { toolbar: "unbuilt", editing: false, editText: null };
+const first = () => firstState;
+
+/** The state with `patch` applied; the state itself when that changes nothing. */
+function patched(state: CardState, patch: Partial<CardState>): CardState {
+  const next = { ...state, ...patch };
+  const same = next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText;
+  return same ? state : next;
+}
+const built = (state: CardState) => patched(state, { toolbar: state.toolbar === "unbuilt" ? "built" : state.toolbar });
+
+/**
+ * The toolbar and the editor of a card that has them, with their handlers. Made only for such a
+ * card: what a card's render makes and its output keeps lives as long as the card, and a list of
+ * thousands of cards in their first state needs none of it.
+ */
+function cardParts(snippet: UiSnippet, state: CardState, setState: SetCardState) {
+  const change = (patch: Partial<CardState>) => setState((state) => patched(state, patch));
+  const editText = state.editText ?? snippet.content;
+  // A failed save rejects out of here, so the editor stays open with the text as typed.
+  const save = async () => {
+    const content = editText.trim();
+    if (content === "") return;
+    await useSnippetStore.getState().updateSnippet({ ...snippet, content });
+    change({ editing: false });
+  };
+  const menuOpen = state.toolbar === "menuOpen";
+  return {
+    toolbar: state.toolbar !== "unbuilt" && (
+      <SnippetCardToolbar
+        snippet={snippet}
+        menuOpen={menuOpen}
+        onMenuToggle={() => change({ toolbar: menuOpen ? "built" : "menuOpen" })}
+        onMenuClose={() => change({ toolbar: "built" })}
+        onEdit={() => change({ editing: true, toolbar: "built" })}
+      />
+    ),
+    editor: state.editing && (
+      <SnippetEditor
+        text={editText}
+        onChange={(editText) => change({ editText })}
+        onCancel={() => change({ editing: false, editText: null })}
+        onSave={() => void save()}
+      />
+    ),
+  };
 }
 
 // Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
@@ -43,67 +94,31 @@ export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiS
   // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
   // Its menu can only be open once it is built, so one state holds both. The list keeps it too,
   // so that a card made again elsewhere in the list carries on.
-  const [state, setState] = useCardState<CardState>(snippet.id, () => ({
-    toolbar: "unbuilt",
-    editing: false,
-    editText: snippet.content,
-  }));
-  const { toolbar, editing, editText } = state;
-  const change = (patch: (state: CardState) => Partial<CardState>) =>
-    setState((state) => {
-      const next = { ...state, ...patch(state) };
-      const same = next.toolbar === state.toolbar && next.editing === state.editing && next.editText === state.editText;
-      return same ? state : next;
-    });
-  const setEditing = (editing: boolean) => change(() => ({ editing }));
-  const setEditText = (editText: string) => change(() => ({ editText }));
-  const setToolbar = (next: (toolbar: ToolbarState) => ToolbarState) =>
-    change((state) => ({ toolbar: next(state.toolbar) }));
-  const menuOpen = toolbar === "menuOpen";
-  const setMenuOpen = (open: boolean) => setToolbar(() => (open ? "menuOpen" : "built"));
-
-  // A failed save rejects out of here, so the editor stays open with the text as typed.
-  const save = async () => {
-    const content = editText.trim();
-    if (content === "") return;
-    await useSnippetStore.getState().updateSnippet({ ...snippet, content });
-    setEditing(false);
-  };
-  const cancel = () => change(() => ({ editing: false, editText: snippet.content }));
+  const [state, setState] = useCardState<CardState>(snippet.id, first);
+  const unbuilt = state === firstState || (state.toolbar === "unbuilt" && !state.editing);
+  const { toolbar, editor } = unbuilt ? { toolbar: false, editor: false } : cardParts(snippet, state, setState);
+  const chips = snippet.tags.length > 0 ? tagChipsHtml(snippet.tags) : "";
 
   return (
     <li
-      onMouseEnter={() => setToolbar((state) => (state === "unbuilt" ? "built" : state))}
-      className={menuOpen ? cardClassMenuOpen : toolbar === "built" ? cardClassWithToolbar : cardBase}
+      onMouseEnter={state.toolbar === "unbuilt" ? () => setState(built) : undefined}
+      className={
+        state.toolbar === "menuOpen" ? cardClassMenuOpen : state.toolbar === "built" ? cardClassWithToolbar : cardBase
+      }
     >
-      {toolbar !== "unbuilt" && (
-        <SnippetCardToolbar
-          snippet={snippet}
-          menuOpen={menuOpen}
-          onMenuToggle={() => setToolbar((state) => (state === "menuOpen" ? "built" : "menuOpen"))}
-          onMenuClose={() => setMenuOpen(false)}
-          onEdit={() => change(() => ({ editing: true, toolbar: "built" }))}
-        />
-      )}
-
-      {editing ? (
-        <SnippetEditor text={editText} onChange={setEditText} onCancel={cancel} onSave={() => void save()} />
-      ) : (
-        <p className={textClass}>
-          {snippet.content}
-        </p>
-      )}
-
-      {snippet.tags.length > 0 && (
+      {toolbar}
+      {editor || <p className={textClass}>{snippet.content}</p>}
+      {chips === null ? (
         <div className={chipRowClass}>
-          {/* Stored tags text is split as it is, so a name may come twice: key by place. One string
-              child becomes the chip's text directly, with no separate text nodes to build. */}
+          {/* Stored tags text is split as it is, so a name may come twice: key by place. */}
           {snippet.tags.map((name, index) => (
             <span key={index} className={chipClass}>
               {`#${name}`}
             </span>
           ))}
         </div>
+      ) : (
+        chips !== "" && <div className={chipRowClass} dangerouslySetInnerHTML={{ __html: chips }} />
       )}
     </li>
   );
