@@ -1,8 +1,13 @@
+import "./bridge/pageTasks";
 import { startTransition } from "react";
 import { createRoot } from "react-dom/client";
+import { endPageTasks } from "./bridge/nextTask";
 import { dictionaryOf, loadDictionary, loadLanguage } from "./i18n";
+import { whenListsRest } from "./lists";
 import { App } from "./screens/frame/App";
 import { PageProviders } from "./screens/frame/PageProviders";
+import { preloadSnippetList } from "./screens/snippets/SnippetListLoader";
+import { useSnippetStore } from "./store";
 import "./styles.css";
 
 function renderPage() {
@@ -18,6 +23,14 @@ function renderPage() {
   );
 }
 
+// The list's code is on its way while the first screen is made.
+preloadSnippetList();
+// React's scheduler takes the page's own tasks until the first notes are drawn (bridge/nextTask.ts).
+const stopWatching = useSnippetStore.subscribe((state) => {
+  if (state.loading) return;
+  stopWatching();
+  whenListsRest(endPageTasks);
+});
 // The first screen waits for the stored language's texts, so it is never drawn in English first
 // (English's first-screen texts ship with this code); should they fail to load, it is drawn in
 // English rather than not at all.

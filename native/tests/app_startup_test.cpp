@@ -153,6 +153,27 @@ TEST(OnAppSetup, RefusedChordIsTheServicesText) {
   EXPECT_TRUE(shell.state().try_get<db::DatabasePool>().has_value());
 }
 
+// The set-up started ahead is the one waited for: its database and its failure alike.
+TEST(OnAppSetup, WaitsForTheDatabasePreparedAhead) {
+  testing::TempDir dir;
+  FakeShell shell(dir.path());
+  prepare_database(shell);
+  ASSERT_TRUE(on_app_setup(shell));
+  EXPECT_TRUE(shell.state().try_get<db::DatabasePool>().has_value());
+  EXPECT_EQ(shell.shortcuts.registered.size(), 1u);
+
+  testing::TempDir blocked;
+  std::filesystem::create_directories(blocked.path() / "data");
+  std::ofstream(blocked.path() / "data/com.quillnest.app") << "in the way";
+  FakeShell failing(blocked.path());
+  prepare_database(failing);
+  auto result = on_app_setup(failing);
+  ASSERT_FALSE(result);
+  EXPECT_FALSE(result.error().empty());
+  EXPECT_TRUE(failing.shortcuts.registered.empty());
+  EXPECT_FALSE(failing.state().try_get<db::DatabasePool>().has_value());
+}
+
 TEST(Context, BuiltOnItsThreadAroundTheGivenAssets) {
   const unsigned char bytes[] = {0};
   const EmbeddedFile files[] = {{"/index.html", bytes, 1, 0}};

@@ -8,8 +8,12 @@ export const tuning = {
 
   /** New cards drawn at once when a list changes: enough to fill a tall window. */
   firstSlice: 30,
-  /** New cards the first later slice adds; the size then follows how long slices take. */
-  slice: 100,
+  /**
+   * New cards the first later slice adds; the size then follows how long slices take. 100 took
+   * a frame in the real window while costing 12-20 ms, and a first list of 1 000 waited four
+   * frames more for its last card.
+   */
+  slice: 300,
   /** What one slice should take to render and commit, in milliseconds. */
   sliceBudgetMs: 16,
   /** What one slice may take at most, however long the list, in milliseconds. */

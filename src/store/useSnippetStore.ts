@@ -156,11 +156,16 @@ export function createSnippetStore() {
       // Reading a long list and putting it in place are each a long task: the page answers
       // input and paints between the two.
       await nextTask();
+      // One pass over the notes (ids are unique): at 300 000 each further pass and list is felt.
       const now = Date.now();
-      const expired = snippets.filter((s) => isExpiredArchive(s, now)).map((s) => s.id);
-      const gone = new Set(expired);
+      const expired: string[] = [];
+      const kept: UiSnippet[] = [];
+      for (const snippet of snippets) {
+        if (isExpiredArchive(snippet, now)) expired.push(snippet.id);
+        else kept.push(normalizeSnippetState(snippet));
+      }
       set({
-        snippets: snippets.filter((s) => !gone.has(s.id)).map(normalizeSnippetState),
+        snippets: kept,
         folders,
         tags,
         loading: false,

@@ -21,18 +21,25 @@ struct GlobalShortcutPlugin {
       handler;
 };
 
+using PrepareHook = std::function<void(platform::ShellApp&)>;
 using SetupHook = std::function<tl::expected<void, std::string>(platform::ShellApp&)>;
 using CommandHandler = std::function<void(platform::ShellApp&, commands::Call)>;
 
-// What the shell runs: its services, the hook it calls once the window exists, and the handler
-// of every call from the page.
+// What the shell runs: its services, the hook it calls just before it makes the window (for work
+// that may run while the window and its web view start), the hook it calls once the window
+// exists, and the handler of every call from the page.
 struct AppBuilder {
   std::optional<GlobalShortcutPlugin> global_shortcut;
+  PrepareHook prepare;
   SetupHook setup;
   CommandHandler command_handler;
 
   AppBuilder&& plugin(GlobalShortcutPlugin plugin) && {
     global_shortcut = std::move(plugin);
+    return std::move(*this);
+  }
+  AppBuilder&& preparing(PrepareHook hook) && {
+    prepare = std::move(hook);
     return std::move(*this);
   }
   AppBuilder&& with_setup(SetupHook hook) && {
@@ -46,7 +53,8 @@ struct AppBuilder {
 };
 
 // The program's assembly: the global-shortcut service with on_global_shortcut and no initial
-// chords, the set-up hook on_app_setup, and the command road of commands::route_ipc_call.
+// chords, prepare_database before the window, the set-up hook on_app_setup, and the command road of
+// commands::route_ipc_call.
 AppBuilder configure_app();
 
 }  // namespace quillnest::app

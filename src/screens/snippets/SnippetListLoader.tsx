@@ -5,9 +5,10 @@ import { ListNotice } from "./ListNotice";
 import type { SnippetList } from "./SnippetList";
 
 // The list, its cards and the long lists' machinery come in a chunk of their own: the first screen
-// is painted without them, and they are asked for as it is, together with the notes (the frame
-// asks for those as it mounts); reading even a few notes takes longer than this chunk. The cards'
-// English texts (beyond the first screen's) come with it.
+// is painted without them. The page's entry asks for it before it draws the first screen
+// (`preloadSnippetList`), so that it is fetched and compiled while the frame is made and the
+// notes are read; asked for only once that screen was up, it came with or after the notes. The
+// cards' English texts (beyond the first screen's) come with it.
 let loaded: typeof SnippetList | null = null;
 let pending: Promise<typeof SnippetList> | null = null;
 function loadSnippetList(): Promise<typeof SnippetList> {
@@ -19,6 +20,11 @@ function loadSnippetList(): Promise<typeof SnippetList> {
       throw error;
     },
   ));
+}
+
+/** Starts fetching the snippet list's code; a failure is left to the list, which asks again. */
+export function preloadSnippetList(): void {
+  loadSnippetList().catch(() => {});
 }
 
 /** The snippet list once its code is here; until then the loading notice in its place. */

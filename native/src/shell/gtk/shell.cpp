@@ -128,6 +128,8 @@ tl::expected<void, RunError> run_shell(app::AppBuilder builder, app::Context con
   const CallHandler calls = [&shell, &builder](commands::Call call) {
     builder.command_handler(shell, std::move(call));
   };
+  // From here the run reaches the set-up hook, which waits for whatever this starts.
+  if (builder.prepare) builder.prepare(shell);
   const auto data_dir = shell.paths().app_data_dir();
   for (const auto& config : context.config.windows) {
     WebKitWebView* view = create_web_view(
