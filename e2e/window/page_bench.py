@@ -179,6 +179,18 @@ def load():
         return " ".join(f.read().split()[:3])
 
 
+def rounds(count, measure, warm_up=True):
+    """`measure()` run `count` times, after one round more that warms the caches and is not kept
+    (unless not `warm_up`): the kept outcomes, and the load after every round."""
+    outcomes, loads = [], []
+    for number in range(count + warm_up):
+        outcome = measure()
+        if number >= warm_up:
+            outcomes.append(outcome)
+        loads.append(load())
+    return outcomes, loads
+
+
 def median(values):
     return statistics.median(values) if values else None
 
@@ -486,21 +498,20 @@ class Bench:
         page = self.static_page(10_000, screenful=True, sweep=False)
         drivers = {(label, n): self.driver(self.home_with(n), {"newest": "Note 0:", "expected": n}, program)
                    for label, program in self.programs.items() for n in (10_000, 1)}
-        runs = {key: [] for key in ("bare", *drivers)}
-        loads = []
+
+        def one_round():
+            outcome = {"bare": self.bare_run(page, pss=False)}
+            for (label, n), driver in drivers.items():
+                wanted = ["firstList", "firstListPainted"] + (["screenfulPainted", "allCardsPainted"] if n > 1 else [])
+                outcome[(label, n)] = self.app_run(driver, wanted, 180)
+            return outcome
+
         try:
-            for round_number in range(self.options.runs + 1):  # the first round warms caches
-                outcome = {"bare": self.bare_run(page, pss=False)}
-                for (label, n), driver in drivers.items():
-                    wanted = ["firstList", "firstListPainted"] + (["screenfulPainted", "allCardsPainted"] if n > 1 else [])
-                    outcome[(label, n)] = self.app_run(driver, wanted, 180)
-                if round_number > 0:
-                    for key, value in outcome.items():
-                        runs[key].append(value)
-                loads.append(load())
+            outcomes, loads = rounds(self.options.runs, one_round)
         finally:
             for driver in drivers.values():
                 driver.quit()
+        runs = {key: [outcome[key] for outcome in outcomes] for key in ("bare", *drivers)}
 
         def pick(key, name):
             return median([r[name] for r in runs[key] if name in r])
@@ -537,20 +548,22 @@ class Bench:
         """The first screenful with and without 10 000 expired archives; the purge deletes what it
         finds, so every start gets a fresh home."""
         seeds = {"alone": self.seeded_database(10_000), "with_expired": self.expired_seed(10_000)}
-        runs = {(label, case): [] for label in self.programs for case in seeds}
-        loads = []
-        for round_number in range(self.options.runs + 1):  # the first round warms caches
-            for (label, case) in runs:
+        cases = [(label, case) for label in self.programs for case in seeds]
+
+        def one_round():
+            outcome = {}
+            for (label, case) in cases:
                 driver = self.driver(self.home_with(10_000, seeds[case]), {"newest": "Note 0:"}, self.programs[label])
                 try:
                     self.start(driver)
-                    marks = self.marks(driver, ["screenfulPainted"], 180)
+                    outcome[(label, case)] = self.marks(driver, ["screenfulPainted"], 180)
                     self.end_session(driver)
                 finally:
                     driver.quit()
-                if round_number > 0:
-                    runs[(label, case)].append(marks)
-            loads.append(load())
+            return outcome
+
+        outcomes, loads = rounds(self.options.runs, one_round)
+        runs = {key: [outcome[key] for outcome in outcomes] for key in cases}
         table = {}
         for (label, case), marks in runs.items():
             row = {name: median([m[name] for m in marks if name in m]) for name in ("firstListPainted", "screenfulPainted")}
@@ -574,23 +587,22 @@ class Bench:
             config = {"newest": "Note 0:", "expected": count, "heartbeat": True}
             drivers = {label: self.driver(self.home_with(count), config, program)
                        for label, program in self.programs.items()}
-            runs = {key: [] for key in ("bare", *drivers)}
-            loads = []
+
+            def one_round():
+                outcome = {"bare": self.bare_run(page, wait_for="gaps", timeout=timeout)}
+                for label, driver in drivers.items():
+                    # Asked for its marks four times a second: each question is a task of the page.
+                    outcome[label] = self.app_run(driver, ["screenfulPainted", "allCardsPainted"], timeout,
+                                                  pss=True, poll=0.25)
+                return outcome
+
             try:
-                # One round more at the first count, to warm the caches.
-                for round_number in range(self.options.growth_runs + (index == 0)):
-                    outcome = {"bare": self.bare_run(page, wait_for="gaps", timeout=timeout)}
-                    for label, driver in drivers.items():
-                        # Asked for its marks four times a second: each question is a task of the page.
-                        outcome[label] = self.app_run(driver, ["screenfulPainted", "allCardsPainted"], timeout,
-                                                      pss=True, poll=0.25)
-                    if round_number > 0 or index > 0:
-                        for key, value in outcome.items():
-                            runs[key].append(value)
-                    loads.append(load())
+                # The caches are warm after the first count.
+                outcomes, loads = rounds(self.options.growth_runs, one_round, warm_up=index == 0)
             finally:
                 for driver in drivers.values():
                     driver.quit()
+            runs = {key: [outcome[key] for outcome in outcomes] for key in ("bare", *drivers)}
             table[count] = summarise_growth(runs, count, loads)
             print(f"growth: {count} notes measured; load {load()}", flush=True)
         self.results["growth"] = table
