@@ -730,6 +730,15 @@ class WebProcessRecoveryTest(unittest.TestCase):
             "within 30 s; showing the crash page"])
 
 
+def new_window(test):
+    """A window program over a new home of its own, both ended with the test."""
+    home = Home()
+    test.addCleanup(home.remove)
+    driver = Driver(WEBDRIVER_BIN, home.env)
+    test.addCleanup(driver.quit)
+    return driver
+
+
 def probed_window(test, newest):
     """A new home and a window whose page runs the page's probe, watching for the note `newest`."""
     home = Home()
@@ -810,10 +819,7 @@ class ExpiredArchivesStartTest(unittest.TestCase):
 
 class KeyCapFontTest(unittest.TestCase):
     def test_show_hide_key_cap_uses_the_monospace_stack_of_the_reset(self):
-        home = Home()
-        self.addCleanup(home.remove)
-        driver = Driver(WEBDRIVER_BIN, home.env)
-        self.addCleanup(driver.quit)
+        driver = new_window(self)
         driver.start()
         driver.wait_for("return !!document.querySelector('main')")
         driver.click(driver.eval("return [...document.querySelectorAll('button')]"
@@ -829,10 +835,7 @@ class KeyCapFontTest(unittest.TestCase):
 
 class LocalStorageTest(unittest.TestCase):
     def test_local_storage_survives_a_restart(self):
-        home = Home()
-        self.addCleanup(home.remove)
-        driver = Driver(WEBDRIVER_BIN, home.env)
-        self.addCleanup(driver.quit)
+        driver = new_window(self)
         driver.start()
         driver.wait_for("return document.readyState === 'complete'")
         driver.eval("localStorage.setItem('quillnest.e2e', 'kept');")
