@@ -1,15 +1,22 @@
-import { memo, useLayoutEffect, useRef, type ReactElement } from "react";
+import { memo, useLayoutEffect, useReducer, useRef, type ReactElement } from "react";
+import { useCardStates, type CardStates } from "./cardStates";
 import type { FarChunks } from "./farChunks";
 
 interface CardChunkProps {
   items: readonly unknown[];
-  render: (item: never) => ReactElement;
+  keyOf: (item: never) => string;
+  render: (item: never, states: CardStates) => ReactElement;
   far: FarChunks;
 }
 
-// The chunk's element is what `FarChunks` takes out of the drawing when it is far from view.
-export const CardChunk = memo(function CardChunk({ items, render, far }: CardChunkProps) {
+const redrawn = (count: number) => count + 1;
+
+// The chunk's element is what `FarChunks` takes out of the drawing when it is far from view. The
+// chunk draws again when the state its list keeps for one of its cards changes (see `CardStates.shown`).
+export const CardChunk = memo(function CardChunk({ items, keyOf, render, far }: CardChunkProps) {
   const list = useRef<HTMLUListElement>(null);
+  const states = useCardStates()!;
+  const [, redraw] = useReducer(redrawn, 0);
   const count = items.length;
   useLayoutEffect(() => {
     const chunk = list.current!;
@@ -18,9 +25,14 @@ export const CardChunk = memo(function CardChunk({ items, render, far }: CardChu
     // eslint-disable-next-line react-hooks/exhaustive-deps -- attached once: later counts go to `counted`.
   }, [far]);
   useLayoutEffect(() => far.counted(list.current!, count), [far, count]);
+  useLayoutEffect(
+    () => states.shown(list.current!, items, keyOf as (item: unknown) => string, redraw),
+    [states, items, keyOf, redraw],
+  );
+  const draw = render as (item: unknown, states: CardStates) => ReactElement;
   return (
     <ul ref={list} className="card-chunk">
-      {items.map(render as (item: unknown) => ReactElement)}
+      {items.map((item) => draw(item, states))}
     </ul>
   );
 });

@@ -8,8 +8,12 @@ interface CardListProps<T> {
   items: readonly T[];
   /** Made once (not inline): the chunks start again whenever it changes. */
   keyOf: (item: T) => string;
-  /** The card of one item, keyed by `keyOf`; a chunk is drawn again only when it or its items change. */
-  render: (item: T) => ReactElement;
+  /**
+   * The card of one item, keyed by `keyOf`, given the list's record of card states (for a card
+   * that keeps its own state there, see `updateCardState`); a chunk is drawn again only when it,
+   * its items or one of their states change.
+   */
+  render: (item: T, states: CardStates) => ReactElement;
   /** Room a card takes before it is first drawn. */
   cardHeight: number;
   /** The notes' text size in pixels, given to the cards as `--note-text-size` so they share their styles. */

@@ -1,5 +1,6 @@
 import { useState, type CSSProperties, type ReactElement } from "react";
 import { CardGroup } from "./CardGroup";
+import type { CardStates } from "./cardStates";
 import type { Chunk } from "./chunks";
 import { FarChunks } from "./farChunks";
 import { tuning } from "./tuning";
@@ -11,8 +12,11 @@ interface ChunkedCardsProps<T> {
   items: readonly T[];
   /** Made once (not inline): the chunks start again whenever it changes. */
   keyOf: (item: T) => string;
-  /** The card of one item, keyed by `keyOf`; a chunk is drawn again only when it or its items change. */
-  render: (item: T) => ReactElement;
+  /**
+   * The card of one item, keyed by `keyOf`, given the list's record of card states; a chunk is
+   * drawn again only when it, its items or one of their states change.
+   */
+  render: (item: T, states: CardStates) => ReactElement;
   /** Room a card takes in a chunk that was never drawn. */
   cardHeight: number;
   style?: CSSProperties;
@@ -32,7 +36,7 @@ export function ChunkedCards<T>({ items, keyOf, render, cardHeight, style }: Chu
   return (
     <div style={style}>
       {groups.map((group) => (
-        <CardGroup key={group.id} chunks={group.items} render={render} far={far} />
+        <CardGroup key={group.id} chunks={group.items} keyOf={keyOf} render={render} far={far} />
       ))}
     </div>
   );

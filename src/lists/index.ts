@@ -1,7 +1,7 @@
 // The long lists' door: what screens and the frame use of them. Everything else in this folder is
 // private to it (see src/README.md).
 export { CardList } from "./CardList";
-export { useCardReset, useCardState, useCardStates } from "./cardStates";
+export { updateCardState, useCardReset, useCardState, useCardStates, type CardStates } from "./cardStates";
 export { DepartureContext, makeDeparture } from "./departure";
 export { scrollingAncestor } from "./farChunks";
 export { whenListsRest } from "./listWork";

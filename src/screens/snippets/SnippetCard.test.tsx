@@ -70,6 +70,31 @@ describe("snippet list and card", () => {
     expect(errors).not.toHaveBeenCalled();
   });
 
+  it("draws a card's text and chips alike before and after its toolbar is built, in the same element", async () => {
+    const cases = [
+      { id: "a", content: 'a <b>bold</b> & "quoted" claim', tags: "x,<y>" },
+      { id: "b", content: "carriage\rreturn, then\r\nboth", tags: "line\rbreak,a&b" },
+      { id: "c", content: "nul\0inside", tags: "" },
+      { id: "d", content: "plain name with a nul tag", tags: "ok,n\0ul" },
+    ];
+    await renderApp({
+      snippets: cases.map(({ id, content, tags }, index) => nativeSnippet({ id, content, tags, created_at: index, updated_at: index })),
+    });
+    for (const { content, tags } of cases) {
+      const before = card(content);
+      const markup = before.innerHTML;
+      expect(before.querySelector("p")?.textContent).toBe(content);
+      expect([...before.querySelectorAll("p + div > span")].map((chip) => chip.textContent)).toEqual(
+        tags === "" ? [] : tags.split(",").map((name) => `#${name}`),
+      );
+      fireEvent.mouseEnter(before);
+      expect(card(content)).toBe(before);
+      const toolbar = before.firstElementChild!;
+      expect(toolbar.querySelector("button[data-flag]")).not.toBeNull();
+      expect(before.innerHTML).toBe(toolbar.outerHTML + markup);
+    }
+  });
+
   it("drops a card that no longer passes the favourites filter once the toggle is saved", async () => {
     const { user } = await renderApp(seed);
     await user.click(screen.getByText("Favorites", { selector: "span" }));

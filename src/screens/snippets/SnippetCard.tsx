@@ -1,10 +1,10 @@
-import { memo } from "react";
+import type { MouseEvent, ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
-import { useCardState } from "../../lists";
+import { updateCardState, type CardStates } from "../../lists";
 import { useSnippetStore } from "../../store";
 import { SnippetCardToolbar } from "./SnippetCardToolbar";
 import { SnippetEditor } from "./SnippetEditor";
-import { chipClass, tagChipsHtml } from "./tagChips";
+import { cardMarkup, chipClass, tagChipsHtml } from "./tagChips";
 
 // Whole class strings made once: thousands of cards then share them instead of each joining its own.
 // Cards are spaced by their own margin: a rule that reaches a card through its siblings (as
@@ -37,9 +37,8 @@ interface CardState {
 }
 type SetCardState = (update: (state: CardState) => CardState) => void;
 
-// Every card starts from this one state, shared until the card changes it.
+// Every card starts from this state; its list keeps none for a card until the card changes it.
 const firstState: CardState = { toolbar: "unbuilt", editing: false, editText: null };
-const first = () => firstState;
 
 /** The state with `patch` applied; the state itself when that changes nothing. */
 function patched(state: CardState, patch: Partial<CardState>): CardState {
@@ -86,40 +85,81 @@ function cardParts(snippet: UiSnippet, state: CardState, setState: SetCardState)
   };
 }
 
-// Memoised: a list of thousands re-renders on every search keystroke, but a card only needs to
-// when its own record changes (records are replaced, never changed in place). The note text size
-// comes from the list as a CSS variable, so cards share their styles and need no settings.
-export const SnippetCard = memo(function SnippetCard({ snippet }: { snippet: UiSnippet }) {
-  // The toolbar is transparent until the pointer first comes over the card, so it is built only then:
-  // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
-  // Its menu can only be open once it is built, so one state holds both. The list keeps it too,
-  // so that a card made again elsewhere in the list carries on.
-  const [state, setState] = useCardState<CardState>(snippet.id, first);
-  const unbuilt = state === firstState || (state.toolbar === "unbuilt" && !state.editing);
-  const { toolbar, editor } = unbuilt ? { toolbar: false, editor: false } : cardParts(snippet, state, setState);
-  const chips = snippet.tags.length > 0 ? tagChipsHtml(snippet.tags) : "";
+/** The chips' row of a card that makes them as elements: a tag name holds a NUL (see `tagChipsHtml`). */
+function chipElements(tags: readonly string[]) {
+  return (
+    <div className={chipRowClass}>
+      {/* Stored tags text is split as it is, so a name may come twice: key by place. */}
+      {tags.map((name, index) => (
+        <span key={index} className={chipClass}>
+          {`#${name}`}
+        </span>
+      ))}
+    </div>
+  );
+}
 
+function chipRow(tags: readonly string[]) {
+  if (tags.length === 0) return null;
+  const chips = tagChipsHtml(tags);
+  return chips === null ? chipElements(tags) : <div className={chipRowClass} dangerouslySetInnerHTML={{ __html: chips }} />;
+}
+
+// The toolbar is transparent until the pointer first comes over the card, so it is built only then:
+// a list of thousands of cards renders several times faster without thousands of hidden toolbars.
+// Its menu can only be open once it is built, so one state holds both.
+const enterCard = (event: MouseEvent<HTMLElement>) =>
+  updateCardState<CardState>(event.currentTarget, (state) => built(state ?? firstState));
+
+// One element per record for a card in its first state, made once: a chunk drawn again passes over
+// its unchanged cards at once, and a search keystroke that lists them again makes nothing.
+const firstCards = new WeakMap<UiSnippet, ReactElement>();
+
+/**
+ * A card in its first state, as plain elements with one handler shared by every card: no
+ * component, state or closure of its own, as thousands of them each carrying those cost more
+ * memory than their elements. Its text and chips are one markup text for the web view's parser
+ * (see `cardMarkup`), the same elements a card with a toolbar makes.
+ */
+function firstCard(snippet: UiSnippet): ReactElement {
+  let card = firstCards.get(snippet);
+  if (!card) {
+    const markup = cardMarkup(snippet.content, snippet.tags, textClass, chipRowClass);
+    card =
+      markup === null ? (
+        <li key={snippet.id} onMouseEnter={enterCard} className={cardBase}>
+          <p className={textClass}>{snippet.content}</p>
+          {chipRow(snippet.tags)}
+        </li>
+      ) : (
+        <li key={snippet.id} onMouseEnter={enterCard} className={cardBase} dangerouslySetInnerHTML={{ __html: markup }} />
+      );
+    firstCards.set(snippet, card);
+  }
+  return card;
+}
+
+/**
+ * The card of `snippet`: in its first state shared as above, otherwise drawn from the state its
+ * list keeps for it, so that a card made again elsewhere in the list (a pin moves it to another
+ * chunk) carries on. Either way the same `li`, so the element under the pointer stays as its
+ * toolbar is built.
+ */
+export function snippetCard(snippet: UiSnippet, states: CardStates): ReactElement {
+  const state = states.get(snippet.id) as CardState | undefined;
+  if (state === undefined || (state.toolbar === "unbuilt" && !state.editing)) return firstCard(snippet);
+  const setState: SetCardState = (update) =>
+    states.update(snippet.id, (state) => update((state as CardState | undefined) ?? firstState));
+  const { toolbar, editor } = cardParts(snippet, state, setState);
   return (
     <li
-      onMouseEnter={state.toolbar === "unbuilt" ? () => setState(built) : undefined}
-      className={
-        state.toolbar === "menuOpen" ? cardClassMenuOpen : state.toolbar === "built" ? cardClassWithToolbar : cardBase
-      }
+      key={snippet.id}
+      onMouseEnter={state.toolbar === "unbuilt" ? enterCard : undefined}
+      className={state.toolbar === "menuOpen" ? cardClassMenuOpen : state.toolbar === "built" ? cardClassWithToolbar : cardBase}
     >
       {toolbar}
       {editor || <p className={textClass}>{snippet.content}</p>}
-      {chips === null ? (
-        <div className={chipRowClass}>
-          {/* Stored tags text is split as it is, so a name may come twice: key by place. */}
-          {snippet.tags.map((name, index) => (
-            <span key={index} className={chipClass}>
-              {`#${name}`}
-            </span>
-          ))}
-        </div>
-      ) : (
-        chips !== "" && <div className={chipRowClass} dangerouslySetInnerHTML={{ __html: chips }} />
-      )}
+      {chipRow(snippet.tags)}
     </li>
   );
-});
+}

@@ -1,29 +1,17 @@
-import { useDeferredValue, useLayoutEffect, useMemo, useRef, type ReactElement } from "react";
+import { useDeferredValue, useLayoutEffect, useMemo, useRef } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
 import { useAppSettings } from "../../settings";
 import { useSnippetStore } from "../../store";
 import { CardList } from "../../lists";
 import { ListNotice } from "./ListNotice";
-import { SnippetCard } from "./SnippetCard";
+import { snippetCard } from "./SnippetCard";
 import { orderSnippets, selectSnippets } from "./snippetSelection";
 
 const snippetKey = (snippet: UiSnippet) => snippet.id;
 
 interface SnippetListProps {
   search: string;
-}
-
-// One element per record, made once, so that a chunk that is drawn again passes over its
-// unchanged cards at once.
-const cardElements = new WeakMap<UiSnippet, ReactElement>();
-function cardOf(snippet: UiSnippet): ReactElement {
-  let element = cardElements.get(snippet);
-  if (!element) {
-    element = <SnippetCard key={snippet.id} snippet={snippet} />;
-    cardElements.set(snippet, element);
-  }
-  return element;
 }
 
 /** Room a card takes before it is first drawn: a card of two lines with one row of tags. */
@@ -78,7 +66,7 @@ export function SnippetList({ search }: SnippetListProps) {
       <CardList
         items={selected}
         keyOf={snippetKey}
-        render={cardOf}
+        render={snippetCard}
         cardHeight={cardHeightGuess}
         textSize={textSize}
         // A new list starts with as many cards as the window can show, each of them as short as a
