@@ -195,6 +195,25 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+# The processes of a window's tree by what they are: the program itself (the root), its web
+# processes and its network process (their names as /proc cuts them to 15 characters).
+PROCESS_ROLES = {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}
+
+
+def pss_parts(pid):
+    """The PSS of `pid`'s tree, in MiB, by role: the program, the web process(es), the network
+    process and any other child."""
+    parts = {}
+    for each in shell_bench.tree(pid):
+        try:
+            with open(f"/proc/{each}/comm") as f:
+                role = "program" if each == pid else PROCESS_ROLES.get(f.read().strip(), "other")
+        except OSError:
+            continue
+        parts[role] = parts.get(role, 0) + shell_bench.pss_kib([each]) / 1024
+    return parts
+
+
 def p90(values):
     ordered = sorted(values)
     return ordered[min(len(ordered) - 1, int(0.9 * len(ordered)))] if ordered else None
@@ -450,7 +469,8 @@ class Bench:
                 result.update(json.loads(line))
             if pss:
                 time.sleep(2)  # as long as the program is given
-                result["pss_mib"] = shell_bench.pss_kib(shell_bench.tree(process.pid)) / 1024
+                result["pss_parts"] = pss_parts(process.pid)
+                result["pss_mib"] = sum(result["pss_parts"].values())
         finally:
             shell_bench.end(process)
         if "timeOrigin" in result:
@@ -474,7 +494,9 @@ class Bench:
             outcome = {"marks": marks}
             if pss:
                 time.sleep(2)
-                outcome["pss_mib"] = shell_bench.pss_kib(shell_bench.tree(pid)) / 1024 if pid else None
+                if pid:
+                    outcome["pss_parts"] = pss_parts(pid)
+                    outcome["pss_mib"] = sum(outcome["pss_parts"].values())
             try:
                 origin, gaps, cards, assets = driver._request(
                     "POST", f"/session/{driver.session}/execute/sync",
@@ -1050,6 +1072,8 @@ def summarise_growth(runs, count, loads):
         return {"screenful_ms": pick(lambda o: o.get("from_start", {}).get("screenfulPainted")),
                 "every_ms": pick(lambda o: o.get("from_start", {}).get(every)),
                 "block_ms": pick(lambda o: o.get("block_ms")), "pss_mib": pick(lambda o: o.get("pss_mib")),
+                "pss_parts_mib": {role: pick(lambda o: o.get("pss_parts", {}).get(role))
+                                  for role in sorted({r for o in outcomes for r in o.get("pss_parts", {})})},
                 "runs": len(outcomes)}
 
     table = {"bare": figures(runs["bare"], "firstListPainted"), "load": loads}
@@ -1318,6 +1342,10 @@ def report(r):
                 print(f"  {'':>7} {label:12} {cells[0]:>18} {cells[1]:>18} {cells[2]:>18} {cells[3]:>20}  "
                       f"{row['runs']} ({row['complete_runs']} with every card"
                       + (f", {row['unresponsive_runs']} unresponsive" if row["unresponsive_runs"] else "") + ")")
+            for label, row in table.items():
+                if label != "load" and row.get("pss_parts_mib"):
+                    print(f"  {'':>7} PSS by process, {label}: " + ", ".join(
+                        f"{role} {fmt(value, 'MiB')}" for role, value in row["pss_parts_mib"].items()))
             print(f"  {'':>7} loads {', '.join(table['load'])}")
     for label, w in r.get("switches", {}).items():
         print(f"\nfirst switches at 10 000, {label} (click or choice -> paint) — target <= 100 ms; load {w['load']}")
