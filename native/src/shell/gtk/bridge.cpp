@@ -11,6 +11,7 @@
 #include "bridge/reply.h"
 #include "bridge/reply_store.h"
 #include "bridge/script.h"
+#include "platform/free_memory.h"
 
 namespace quillnest::shell::gtk {
 namespace {
@@ -140,13 +141,20 @@ class Outgoing : public std::enable_shared_from_this<Outgoing> {
   std::shared_ptr<ReplyChannel> replies_;
 };
 
-// A later part of a long list, answered as soon as it is there.
+gboolean release_free_memory(gpointer) {
+  platform::release_free_memory();
+  return G_SOURCE_REMOVE;
+}
+
+// A later part of a long list, answered as soon as it is there. Once the last one is on its way,
+// and the main loop has nothing else to do, the memory the parts took goes back to the system.
 void answer_part(WebKitScriptMessageReply* reply, JSCContext* context, ReplyChannel& replies,
                  const bridge::PartRequest& request) {
   auto promise = std::make_shared<PagePromise>(reply, context);
   replies.take(request.token, request.index,
                [promise](const char* key, std::string_view text, bool more) {
                  promise->settle(key, text, nullptr, more);
+                 if (!more) g_idle_add_full(G_PRIORITY_LOW, release_free_memory, nullptr, nullptr);
                });
 }
 
