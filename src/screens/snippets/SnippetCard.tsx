@@ -111,6 +111,22 @@ function chipRow(tags: readonly string[]) {
 const enterCard = (event: MouseEvent<HTMLElement>) =>
   updateCardState<CardState>(event.currentTarget, (state) => built(state ?? firstState));
 
+const markupOf = (snippet: UiSnippet) => cardMarkup(snippet.content, snippet.tags, textClass, chipRowClass);
+
+/**
+ * A card's markup for React, made each time it is read rather than kept: the card keeps its
+ * record anyway, and the hundreds of characters of its markup kept beside it cost 5 MiB at
+ * 10 000 notes. React reads it as it makes the card, and again only to compare it with the
+ * markup of a card it replaces. For a record that has markup (see `cardMarkup`).
+ */
+class CardMarkup {
+  constructor(private readonly snippet: UiSnippet) {}
+
+  get __html(): string {
+    return markupOf(this.snippet)!;
+  }
+}
+
 // One element per record for a card in its first state, made once: a chunk drawn again passes over
 // its unchanged cards at once, and a search keystroke that lists them again makes nothing.
 const firstCards = new WeakMap<UiSnippet, ReactElement>();
@@ -124,15 +140,14 @@ const firstCards = new WeakMap<UiSnippet, ReactElement>();
 function firstCard(snippet: UiSnippet): ReactElement {
   let card = firstCards.get(snippet);
   if (!card) {
-    const markup = cardMarkup(snippet.content, snippet.tags, textClass, chipRowClass);
     card =
-      markup === null ? (
+      markupOf(snippet) === null ? (
         <li key={snippet.id} onMouseEnter={enterCard} className={cardBase}>
           <p className={textClass}>{snippet.content}</p>
           {chipRow(snippet.tags)}
         </li>
       ) : (
-        <li key={snippet.id} onMouseEnter={enterCard} className={cardBase} dangerouslySetInnerHTML={{ __html: markup }} />
+        <li key={snippet.id} onMouseEnter={enterCard} className={cardBase} dangerouslySetInnerHTML={new CardMarkup(snippet)} />
       );
     firstCards.set(snippet, card);
   }
