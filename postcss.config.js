@@ -4,13 +4,17 @@ import deferredStyles from "./postcss/deferredStyles.js";
 import pseudoElementDefaults from "./postcss/pseudoElementDefaults.js";
 import tailwindConfig from "./tailwind.config.js";
 
-// What the first screen draws: the frame, the snippets screen with its list, and what they use.
-// The utilities only the other screens use come with their code (src/otherScreens.css).
+// What the first screen draws: the frame and the snippets screen up to its "Loading snippets...",
+// and what they use; not the list, its cards and the long lists' machinery (lists/), whose code
+// comes later. The utilities only they or the other screens use come with their code
+// (src/laterStyles.css).
 const firstScreen = [
   "./index.html",
   "./src/main.tsx",
-  "./src/{bridge,i18n,lists,settings,store}/**/*.{ts,tsx}",
+  "./src/{bridge,i18n,settings,store}/**/*.{ts,tsx}",
   "./src/screens/{frame,snippets}/**/*.{ts,tsx}",
+  "!./src/screens/snippets/{SnippetList,SnippetCard,SnippetCardToolbar,SnippetEditor,SnippetMenuItem}.tsx",
+  "!./src/**/*.test.{ts,tsx}",
 ];
 
 export default {

@@ -1,18 +1,22 @@
 /**
- * Leaves out of the page's stylesheet the utilities that only the screens shown later use, and
- * gives them to a stylesheet of their own that comes with those screens' code: the first
- * stylesheet is part of the first screen, and a third of its utilities were for other screens.
+ * Leaves out of the page's stylesheet the utilities that the first screen does not use, and gives
+ * them to a stylesheet of their own that comes with the code that does (the snippet list's cards
+ * and the other screens): the first stylesheet is part of the first screen, and almost half of its
+ * utilities were for later code.
  *
  * The split keeps the cascade. Tailwind orders its utilities so that the later of two that set
- * the same property wins (px-4 after p-6), and the later sheet is added after the first one. A
- * utility moves only if no utility staying in the first sheet comes after it in the whole sheet,
- * in the same media condition, with the same specificity and a property that overlaps one of its
- * own; otherwise it stays, and the order between the two is the whole sheet's. Base rules, the
- * faces and the page's own rules stay whatever they set.
+ * the same property wins (px-4 after p-6), and the later sheet is added after the first one. So
+ * every rule that comes after a moved rule in the whole sheet, in the same media condition, with
+ * the same specificity and a property that overlaps one of its own, is repeated in the later sheet
+ * after it (and so on for what comes after that rule), and the later sheet keeps the whole sheet's
+ * order: once it is added, the last copy of each rule stands where the whole sheet has it against
+ * every rule it could lose or win against. The first sheet keeps what the first screen makes, base
+ * rules, the faces and the page's own rules.
  *
  * The page's stylesheet (`sheet`) is built from every source file as before and loses the moved
- * rules here; the later stylesheet holds the at-rule `@deferred-utilities;`, which becomes them.
- * A utility is the first screen's when Tailwind makes it from the `firstScreen` files alone.
+ * rules here; the later stylesheet holds the at-rule `@deferred-utilities;`, which becomes the
+ * moved and the repeated rules. A utility is the first screen's when Tailwind makes it from the
+ * `firstScreen` files alone.
  */
 import { readFileSync } from "node:fs";
 import path from "node:path";
@@ -82,32 +86,32 @@ const overlaps = (a, b) => [...a].some((family) => b.has(family));
 const isUtility = (rule) => rule.selectors.every((selector) => selector.includes("."));
 
 /**
- * The rules of the whole sheet that move to the later one, in the sheet's order, given the keys
- * of the rules the first screen's files make.
+ * The rules of the later sheet, in the whole sheet's order, given the keys of the rules the first
+ * screen's files make: `moved` leave the first sheet, the others are repeated after them.
  */
 export function deferredRules(whole, firstKeys) {
   const rules = [];
   whole.walkRules((rule) => {
     if (rule.parent.type === "root" || rule.parent.type === "atrule") rules.push(rule);
   });
-  const staying = [];
-  const moving = [];
-  // From the end back, so that each rule is weighed against every rule after it that stays.
-  for (let index = rules.length - 1; index >= 0; index--) {
-    const rule = rules[index];
-    const families = familiesOf(rule);
-    const context = contextOf(rule);
-    const entry = { rule, families, context };
-    const stays =
-      !isUtility(rule) ||
-      firstKeys.has(keyOf(rule)) ||
-      staying.some(
-        (later) =>
-          later.context === context && overlaps(families, later.families) && sameSpecificity(rule, later.rule),
+  const entries = rules.map((rule) => ({ rule, families: familiesOf(rule), context: contextOf(rule) }));
+  const moved = new Set();
+  const later = [];
+  for (const entry of entries) {
+    const { rule } = entry;
+    if (isUtility(rule) && !firstKeys.has(keyOf(rule))) moved.add(rule);
+    // A rule goes later when it moves, or when one that goes later before it could lose to it.
+    const follows =
+      moved.has(rule) ||
+      later.some(
+        (earlier) =>
+          earlier.context === entry.context &&
+          overlaps(entry.families, earlier.families) &&
+          sameSpecificity(rule, earlier.rule),
       );
-    (stays ? staying : moving).push(entry);
+    if (follows) later.push(entry);
   }
-  return moving.reverse().map((entry) => entry.rule);
+  return { later: later.map((entry) => entry.rule), moved };
 }
 
 const keysOf = (root) => {
@@ -137,9 +141,9 @@ export default function deferredStyles({ sheet, config, firstScreen, before = []
       root.walkAtRules(marker, (atRule) => void (markerRule = atRule));
       if (markerRule) {
         const whole = await built(result, config.content);
-        const moved = deferredRules(whole, await firstKeys(result));
+        const { later: rules } = deferredRules(whole, await firstKeys(result));
         const later = postcss.root();
-        for (const rule of moved) {
+        for (const rule of rules) {
           // Each moved rule goes into a copy of the at-rules around it, merged with the last one.
           let parent = later;
           const chain = [];
@@ -155,7 +159,7 @@ export default function deferredStyles({ sheet, config, firstScreen, before = []
         return;
       }
       if (file !== sheetPath) return;
-      for (const rule of deferredRules(root, await firstKeys(result))) {
+      for (const rule of deferredRules(root, await firstKeys(result)).moved) {
         const parent = rule.parent;
         rule.remove();
         if (parent.type === "atrule" && !parent.nodes.length) parent.remove();

@@ -1,3 +1,4 @@
+import "../../laterStyles.css";
 import { useDeferredValue, useLayoutEffect, useMemo, useRef, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
