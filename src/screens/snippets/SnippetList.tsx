@@ -7,7 +7,7 @@ import { useSnippetStore } from "../../store";
 import { CardList } from "../../lists";
 import { ListNotice } from "./ListNotice";
 import { SnippetCard } from "./SnippetCard";
-import { orderSnippets, selectSnippets } from "./snippetSelection";
+import { orderSnippets, selectSnippets } from "./snippetOrder";
 
 const snippetKey = (snippet: UiSnippet) => snippet.id;
 
