@@ -11,7 +11,8 @@
  * after it (and so on for what comes after that rule), and the later sheet keeps the whole sheet's
  * order: once it is added, the last copy of each rule stands where the whole sheet has it against
  * every rule it could lose or win against. The first sheet keeps what the first screen makes, base
- * rules, the faces and the page's own rules.
+ * rules, the faces and the page's own rules; of Tailwind's variable defaults, each sheet has those
+ * its own rules read (`isDefaults`).
  *
  * The page's stylesheet (`sheet`) is built from every source file as before and loses the moved
  * rules here; the later stylesheet holds the at-rule `@deferred-utilities;`, which becomes the
@@ -114,6 +115,36 @@ export function deferredRules(whole, firstKeys) {
   return { later: later.map((entry) => entry.rule), moved };
 }
 
+/**
+ * Tailwind's defaults of its own variables on every element (`*`, `::backdrop`): a rule of
+ * nothing but `--tw-*` variables, with no class. A variable no rule reads sets nothing, and one
+ * only the later sheet's rules read is needed only once they are in: each sheet defaults the
+ * variables its own rules read. A rule that sets one of them is a utility, which always wins
+ * against the defaults' specificity of 0, wherever they stand.
+ */
+const isDefaults = (rule) =>
+  !isUtility(rule) &&
+  rule.nodes.length > 0 &&
+  rule.nodes.every((node) => node.type === "decl" && node.prop.startsWith("--tw-"));
+
+/** The variables that the rules of `root` read. */
+function readVariables(root) {
+  const names = new Set();
+  root.walkDecls((decl) => {
+    for (const [, name] of decl.value.matchAll(/var\(\s*(--[\w-]+)/g)) names.add(name);
+  });
+  return names;
+}
+
+/** Leaves in each defaults rule of `root` only the variables `read` names; drops one left empty. */
+function keepDefaults(root, read) {
+  root.each((node) => {
+    if (node.type !== "rule" || !isDefaults(node)) return;
+    node.each((decl) => void (read.has(decl.prop) || decl.remove()));
+    if (!node.nodes.length) node.remove();
+  });
+}
+
 const keysOf = (root) => {
   const keys = new Set();
   root.walkRules((rule) => void keys.add(keyOf(rule)));
@@ -155,6 +186,10 @@ export default function deferredStyles({ sheet, config, firstScreen, before = []
           }
           parent.append(rule.clone());
         }
+        const defaults = postcss.root();
+        whole.each((node) => void (node.type === "rule" && isDefaults(node) && defaults.append(node.clone())));
+        keepDefaults(defaults, readVariables(later));
+        later.prepend(defaults.nodes);
         markerRule.replaceWith(later.nodes);
         return;
       }
@@ -164,6 +199,7 @@ export default function deferredStyles({ sheet, config, firstScreen, before = []
         rule.remove();
         if (parent.type === "atrule" && !parent.nodes.length) parent.remove();
       }
+      keepDefaults(root, readVariables(root));
     },
   };
 }

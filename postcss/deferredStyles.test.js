@@ -86,19 +86,49 @@ describe("the page's two stylesheets", () => {
     const firstScreen = ["./src/screens/{frame,snippets}/**/*.{ts,tsx}", "./src/lists/**/*.{ts,tsx}"];
     const split = deferredStyles({ sheet, config, firstScreen });
     const run = (plugins, file) => postcss(plugins).process(readFileSync(file, "utf8"), { from: file });
+    // Tailwind's defaults of its variables (`*`, `::before`, `::after`, `::backdrop`) apart.
+    const isDefaults = (rule) => !rule.selector.includes(".") && rule.nodes.every((decl) => decl.prop.startsWith("--tw-"));
     const rulesOf = (root) => {
       const found = [];
-      root.walkRules((rule) => void found.push(`${rule.parent.params ?? ""}|${rule.selector}{${rule.nodes.join(";")}}`));
+      root.walkRules((rule) => {
+        if (!isDefaults(rule)) found.push(`${rule.parent.params ?? ""}|${rule.selector}{${rule.nodes.join(";")}}`);
+      });
       return found;
     };
-    const whole = rulesOf((await run([tailwindcss(config)], sheet)).root);
-    const first = rulesOf((await run([tailwindcss(config), split], sheet)).root);
-    const rest = rulesOf((await run([tailwindcss(config), split], later)).root);
+    const defaultsOf = (root) => {
+      const found = new Map();
+      root.walkRules((rule) => {
+        if (isDefaults(rule)) rule.each((decl) => void found.set(`${rule.selector}|${decl.prop}`, decl.value));
+      });
+      return found;
+    };
+    const readOf = (root) => {
+      const names = new Set();
+      root.walkDecls((decl) => {
+        for (const [, name] of decl.value.matchAll(/var\((--tw-[\w-]+)/g)) names.add(name);
+      });
+      return [...names].sort();
+    };
+    const [wholeRoot, firstRoot, restRoot] = [
+      (await run([tailwindcss(config)], sheet)).root,
+      (await run([tailwindcss(config), split], sheet)).root,
+      (await run([tailwindcss(config), split], later)).root,
+    ];
+    const [whole, first, rest] = [wholeRoot, firstRoot, restRoot].map(rulesOf);
     // Each rule once in the first sheet or the later one, or in both (repeated after a moved one).
     expect([...new Set([...first, ...rest])].sort()).toEqual([...whole].sort());
     expect(first).toEqual(whole.filter((rule) => first.includes(rule)));
     expect(rest).toEqual(whole.filter((rule) => rest.includes(rule)));
     expect(rest.filter((rule) => !first.includes(rule)).length).toBeGreaterThan(0);
+    // Each sheet defaults, as the whole does, exactly the variables its own rules read, on every
+    // selector the whole defaults them on.
+    const wholeDefaults = defaultsOf(wholeRoot);
+    for (const root of [firstRoot, restRoot]) {
+      const defaults = defaultsOf(root);
+      const expected = [...wholeDefaults].filter(([key]) => readOf(root).includes(key.split("|")[1]));
+      expect([...defaults].sort()).toEqual(expected.sort());
+    }
+    expect(defaultsOf(firstRoot).size).toBeLessThan(defaultsOf(restRoot).size);
     // The snippet cards' classes stay with the first screen; the dialogs' layer goes with the others.
     expect(first.some((rule) => rule.includes(".whitespace-pre-wrap"))).toBe(true);
     expect(rest.some((rule) => rule.includes("|.z-50{"))).toBe(true);
