@@ -6,14 +6,16 @@ import tailwindConfig from "./tailwind.config.js";
 
 // What the first screen draws: the frame and the snippets screen up to its "Loading snippets...",
 // and what they use; not the list, its cards and the long lists' machinery (lists/), whose code
-// comes later. The utilities only they or the other screens use come with their code
-// (src/laterStyles.css).
+// comes later, nor the dictionaries beyond the first screen's texts (their words are no classes).
+// The utilities only they or the other screens use come with their code (src/laterStyles.css).
 const firstScreen = [
   "./index.html",
   "./src/main.tsx",
   "./src/{bridge,i18n,settings,store}/**/*.{ts,tsx}",
   "./src/screens/{frame,snippets}/**/*.{ts,tsx}",
+  "!./src/i18n/{en,zh-CN,ja-JP}.ts",
   "!./src/screens/snippets/{SnippetList,SnippetCard,SnippetCardToolbar,SnippetEditor,SnippetMenuItem}.tsx",
+  "!./src/screens/snippets/{snippetOrder,tagChips,useMenuPlacement}.ts",
   "!./src/**/*.test.{ts,tsx}",
 ];
 
