@@ -19,11 +19,24 @@ const firstScreen = [
   "!./src/**/*.test.{ts,tsx}",
 ];
 
+// The elements the first screen draws, with the document's own (postcss/firstSheet.test.js fails
+// on one it draws that is missing here): the base rules of the others come with the later sheet.
+export const firstElements = [
+  ..."html head meta title script link body div nav aside main header section h1 p span wbr".split(" "),
+  ..."button input textarea img svg path circle rect".split(" "),
+];
+
 export default {
   plugins: [
     tailwindcss(),
     pseudoElementDefaults(),
-    deferredStyles({ sheet: "src/styles.css", config: tailwindConfig, firstScreen, before: [pseudoElementDefaults()] }),
+    deferredStyles({
+      sheet: "src/styles.css",
+      config: tailwindConfig,
+      firstScreen,
+      firstElements,
+      before: [pseudoElementDefaults()],
+    }),
     autoprefixer(),
   ],
 };

@@ -10,9 +10,9 @@
  * the same specificity and a property that overlaps one of its own, is repeated in the later sheet
  * after it (and so on for what comes after that rule), and the later sheet keeps the whole sheet's
  * order: once it is added, the last copy of each rule stands where the whole sheet has it against
- * every rule it could lose or win against. The first sheet keeps what the first screen makes, base
- * rules, the faces and the page's own rules; of Tailwind's variable defaults, each sheet has those
- * its own rules read (`isDefaults`).
+ * every rule it could lose or win against. The first sheet keeps what the first screen makes, the
+ * base rules of the elements it draws (`firstElements`), the faces and the page's own rules; of
+ * Tailwind's variable defaults, each sheet has those its own rules read (`isDefaults`).
  *
  * The page's stylesheet (`sheet`) is built from every source file as before and loses the moved
  * rules here; the later stylesheet holds the at-rule `@deferred-utilities;`, which becomes the
@@ -87,10 +87,33 @@ const overlaps = (a, b) => [...a].some((family) => b.has(family));
 const isUtility = (rule) => rule.selectors.every((selector) => selector.includes("."));
 
 /**
- * The rules of the later sheet, in the whole sheet's order, given the keys of the rules the first
- * screen's files make: `moved` leave the first sheet, the others are repeated after them.
+ * The element names a selector requires ("ul > li": ul and li), leaving out what its attribute
+ * tests, pseudo-classes and pseudo-elements hold; fewer names than it requires, never more.
  */
-export function deferredRules(whole, firstKeys) {
+export function elementsOf(selector) {
+  let rest = selector.replace(/\\./g, "_").replace(/\[[^\]]*\]/g, "");
+  let previous;
+  do {
+    previous = rest;
+    rest = rest.replace(/:[\w-]+\([^()]*\)/g, "");
+  } while (rest !== previous);
+  rest = rest.replace(/::?[\w-]+/g, "");
+  return [...rest.matchAll(/(?:^|[\s>+~])([a-zA-Z][\w-]*)/g)].map((match) => match[1].toLowerCase());
+}
+
+/**
+ * The rules of the later sheet, in the whole sheet's order, given the keys of the rules the first
+ * screen's files make and the elements it draws: `moved` leave the first sheet, the others are
+ * repeated after them. A base rule moves when each of its selectors requires an element the
+ * first screen does not draw (`abbr`, `table`).
+ */
+export function deferredRules(whole, firstKeys, firstElements = null) {
+  const forOtherElements = (rule) =>
+    firstElements !== null &&
+    rule.parent.type === "root" &&
+    !isUtility(rule) &&
+    !isDefaults(rule) &&
+    rule.selectors.every((selector) => elementsOf(selector).some((name) => !firstElements.has(name)));
   const rules = [];
   whole.walkRules((rule) => {
     if (rule.parent.type === "root" || rule.parent.type === "atrule") rules.push(rule);
@@ -100,7 +123,7 @@ export function deferredRules(whole, firstKeys) {
   const later = [];
   for (const entry of entries) {
     const { rule } = entry;
-    if (isUtility(rule) && !firstKeys.has(keyOf(rule))) moved.add(rule);
+    if ((isUtility(rule) && !firstKeys.has(keyOf(rule))) || forOtherElements(rule)) moved.add(rule);
     // A rule goes later when it moves, or when one that goes later before it could lose to it.
     const follows =
       moved.has(rule) ||
@@ -151,8 +174,9 @@ const keysOf = (root) => {
   return keys;
 };
 
-export default function deferredStyles({ sheet, config, firstScreen, before = [] }) {
+export default function deferredStyles({ sheet, config, firstScreen, firstElements, before = [] }) {
   const sheetPath = path.resolve(sheet);
+  const elements = firstElements ? new Set(firstElements) : null;
   const build = (content) =>
     postcss([tailwindcss({ ...config, content }), ...before]).process(readFileSync(sheetPath, "utf8"), {
       from: sheetPath,
@@ -172,7 +196,7 @@ export default function deferredStyles({ sheet, config, firstScreen, before = []
       root.walkAtRules(marker, (atRule) => void (markerRule = atRule));
       if (markerRule) {
         const whole = await built(result, config.content);
-        const { later: rules } = deferredRules(whole, await firstKeys(result));
+        const { later: rules } = deferredRules(whole, await firstKeys(result), elements);
         const later = postcss.root();
         for (const rule of rules) {
           // Each moved rule goes into a copy of the at-rules around it, merged with the last one.
@@ -194,7 +218,7 @@ export default function deferredStyles({ sheet, config, firstScreen, before = []
         return;
       }
       if (file !== sheetPath) return;
-      for (const rule of deferredRules(root, await firstKeys(result)).moved) {
+      for (const rule of deferredRules(root, await firstKeys(result), elements).moved) {
         const parent = rule.parent;
         rule.remove();
         if (parent.type === "atrule" && !parent.nodes.length) parent.remove();

@@ -4,7 +4,7 @@ import postcss from "postcss";
 import tailwindcss from "tailwindcss";
 import { describe, expect, it } from "vitest";
 import config from "../tailwind.config.js";
-import deferredStyles, { deferredRules, specificity } from "./deferredStyles.js";
+import deferredStyles, { deferredRules, elementsOf, specificity } from "./deferredStyles.js";
 
 describe("specificity", () => {
   it.each([
@@ -22,9 +22,24 @@ describe("specificity", () => {
   });
 });
 
+describe("elementsOf", () => {
+  it.each([
+    ["abbr:where([title])", ["abbr"]],
+    ["ul > li + a", ["ul", "li", "a"]],
+    ["input::placeholder", ["input"]],
+    ["button:not(.x):hover", ["button"]],
+    ["[type=search]", []],
+    ["::-webkit-inner-spin-button", []],
+    [":host", []],
+    [".a\\.b", []],
+  ])("%s requires %j", (selector, expected) => {
+    expect(elementsOf(selector)).toEqual(expected);
+  });
+});
+
 describe("deferredRules", () => {
-  const split = (css, first) => {
-    const { later, moved } = deferredRules(postcss.parse(css), new Set(first));
+  const split = (css, first, elements = null) => {
+    const { later, moved } = deferredRules(postcss.parse(css), new Set(first), elements && new Set(elements));
     return {
       moved: later.filter((rule) => moved.has(rule)).map((rule) => rule.selector),
       repeated: later.filter((rule) => !moved.has(rule)).map((rule) => rule.selector),
@@ -74,8 +89,16 @@ describe("deferredRules", () => {
       moved: [".x"],
       repeated: [".chunk"],
     },
-  ])("$name", ({ css, first, moved, repeated }) => {
-    expect(split(css, first)).toEqual({ moved, repeated });
+    {
+      name: "moves a base rule whose every selector requires an element the first screen does not draw",
+      css: "abbr:where([title]) { color: red } ol, ul { margin: 0 } h1, h2 { margin: 0 } [hidden] { display: none } body { color: blue } .x { color: green }",
+      first: ["|.x"],
+      elements: ["body", "h1"],
+      moved: ["abbr:where([title])", "ol, ul"],
+      repeated: ["h1, h2", "body"],
+    },
+  ])("$name", ({ css, first, elements, moved, repeated }) => {
+    expect(split(css, first, elements)).toEqual({ moved, repeated });
   });
 });
 
