@@ -112,6 +112,9 @@ const enterCard = (event: MouseEvent<HTMLElement>) =>
   updateCardState<CardState>(event.currentTarget, (state) => built(state ?? firstState));
 
 const markupOf = (snippet: UiSnippet) => cardMarkup(snippet.content, snippet.tags, textClass, chipRowClass);
+/** Whether `cardMarkup` gives the card markup: no NUL in its text or tags. */
+const hasMarkup = (snippet: UiSnippet) =>
+  !snippet.content.includes("\0") && !snippet.tags.some((name) => name.includes("\0"));
 
 /**
  * A card's markup for React, made each time it is read rather than kept: the card keeps its
@@ -140,15 +143,14 @@ const firstCards = new WeakMap<UiSnippet, ReactElement>();
 function firstCard(snippet: UiSnippet): ReactElement {
   let card = firstCards.get(snippet);
   if (!card) {
-    card =
-      markupOf(snippet) === null ? (
-        <li key={snippet.id} onMouseEnter={enterCard} className={cardBase}>
-          <p className={textClass}>{snippet.content}</p>
-          {chipRow(snippet.tags)}
-        </li>
-      ) : (
-        <li key={snippet.id} onMouseEnter={enterCard} className={cardBase} dangerouslySetInnerHTML={new CardMarkup(snippet)} />
-      );
+    card = hasMarkup(snippet) ? (
+      <li key={snippet.id} onMouseEnter={enterCard} className={cardBase} dangerouslySetInnerHTML={new CardMarkup(snippet)} />
+    ) : (
+      <li key={snippet.id} onMouseEnter={enterCard} className={cardBase}>
+        <p className={textClass}>{snippet.content}</p>
+        {chipRow(snippet.tags)}
+      </li>
+    );
     firstCards.set(snippet, card);
   }
   return card;
