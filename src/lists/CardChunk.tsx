@@ -28,12 +28,10 @@ function drawCards(items: readonly unknown[], render: (item: unknown) => ReactEl
     const key = card.key as string;
     return drawnAs?.get(key) ?? key;
   };
-  const remade =
-    last === null || last.items === items
-      ? null
-      : childrenToRemake(last.items.map((item) => keyOf(render(item))), cards.map(keyOf));
+  const before = last === null || last.items === items ? null : last.items.map((item) => keyOf(render(item)));
+  const remade = before === null ? null : childrenToRemake(before, cards.map(keyOf));
   const serial = (last?.serial ?? 0) + (remade === null ? 0 : 1);
-  if (remade === null && drawnAs === null) return { cards, drawn: { items, drawnAs, serial } };
+  if (remade === null && drawnAs === null) return { cards, drawn: { items, drawnAs, serial }, remade: null };
   // The cards drawn under another key keep it while they stay in the chunk.
   const next = new Map<string, string>();
   for (const index of remade ?? []) next.set(cards[index].key as string, `${cards[index].key}~${serial}`);
@@ -46,7 +44,30 @@ function drawCards(items: readonly unknown[], render: (item: unknown) => ReactEl
     const as = next.get(card.key as string);
     return as === undefined ? card : cloneElement(card, { key: as });
   });
-  return { cards: drawnCards, drawn: { items, drawnAs: next.size === 0 ? null : next, serial } };
+  // Each card made afresh, by its place now and its place before.
+  const places = remade?.map((index) => ({ to: index, from: before!.indexOf(keyOf(cards[index])) })) ?? null;
+  return { cards: drawnCards, drawn: { items, drawnAs: next.size === 0 ? null : next, serial }, remade: places };
+}
+
+/** The focus in a card of the chunk: the card's place now and the child places down to it. */
+interface FocusPlace {
+  card: number;
+  path: number[];
+}
+
+/** Where the focus is, if it is in one of the cards that are made afresh (by their places before). */
+function focusIn(chunk: HTMLElement | null, remade: readonly { to: number; from: number }[]): FocusPlace | null {
+  const focused = document.activeElement;
+  if (!chunk || !focused || !chunk.contains(focused)) return null;
+  const path: number[] = [];
+  let element: Element = focused;
+  while (element.parentElement !== chunk) {
+    path.unshift([...element.parentElement!.children].indexOf(element));
+    element = element.parentElement!;
+  }
+  const from = [...chunk.children].indexOf(element);
+  const card = remade.find((place) => place.from === from);
+  return card ? { card: card.to, path } : null;
 }
 
 // The chunk's element is what `FarChunks` takes out of the drawing when it is far from view.
@@ -55,10 +76,17 @@ export const CardChunk = memo(function CardChunk({ items, render, far }: CardChu
   const committed = useRef<Drawn | null>(null);
   const count = items.length;
   // Drawn from what was last committed: a render that React throws away leaves nothing behind.
-  const { cards, drawn } = drawCards(items, render as (item: unknown) => ReactElement, committed.current);
+  const { cards, drawn, remade } = drawCards(items, render as (item: unknown) => ReactElement, committed.current);
+  // A card made afresh loses the focus its old element held (a toolbar button just pressed): the
+  // same place in the new element takes it back, as a moved card keeps it.
+  const focus = remade ? focusIn(list.current, remade) : null;
   useLayoutEffect(() => {
     committed.current = drawn;
-  }, [drawn]);
+    if (!focus || (document.activeElement && document.activeElement !== document.body)) return;
+    let element: Element | undefined = list.current!.children[focus.card];
+    for (const index of focus.path) element = element?.children[index];
+    if (element instanceof HTMLElement || element instanceof SVGElement) element.focus({ preventScroll: true });
+  }, [drawn, focus]);
   useLayoutEffect(() => {
     const chunk = list.current!;
     far.attach(chunk, count);

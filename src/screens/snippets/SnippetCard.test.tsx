@@ -179,7 +179,7 @@ describe("snippet list and card", () => {
     expect(within(cards()[0]).queryByRole("menu")).toBeNull();
   });
 
-  it("moves only the pinned card in the page when a pin takes it up past many others, and unpins it back", async () => {
+  it("moves only the pinned card in the page when a pin takes it up past many others, keeping the focus, and unpins it back", async () => {
     const many = Array.from({ length: 40 }, (_, i) =>
       nativeSnippet({ id: `n${i}`, content: `note number ${i}`, created_at: (100 - i) * day, updated_at: (100 - i) * day }),
     );
@@ -196,6 +196,8 @@ describe("snippet list and card", () => {
     // The other cards kept their elements and were not put back into the page.
     expect(added.filter((node) => others.includes(node as HTMLElement))).toEqual([]);
     expect(cards().filter((item) => item !== cards()[0])).toEqual(others);
+    // The button pressed keeps the focus, in the card's new element.
+    expect(document.activeElement).toBe(cards()[0].querySelector("[data-flag=isPinned]"));
     expect(flagButton("note number 30", "isPinned")).toHaveAttribute("aria-pressed", "true");
 
     await user.click(flagButton("note number 30", "isPinned"));
