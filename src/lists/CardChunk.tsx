@@ -18,8 +18,9 @@ interface Drawn {
 }
 
 /**
- * The chunk's cards, each under its own key or, where that would make React move many cards for
- * one (see `childrenToRemake`), the moved ones under a new key; and the state to draw from next.
+ * The chunk's cards, each under its own key or, where React would move cards (see
+ * `childrenToRemake`), the moved ones under a new key; the state to draw from next; and the
+ * places, now and before, of the cards made afresh.
  */
 function drawCards(items: readonly unknown[], render: (item: unknown) => ReactElement, last: Drawn | null) {
   const cards = items.map(render);

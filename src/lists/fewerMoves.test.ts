@@ -13,8 +13,8 @@ describe("childrenToRemake", () => {
 
   it.each([
     { name: "a card taken up past many is made afresh, alone", next: moved(before, 30, 1), remade: [1] },
-    { name: "a card taken down is left to React, which moves it alone", next: moved(before, 1, 30), remade: null },
-    { name: "a swap of two neighbours is one move", next: moved(before, 5, 4), remade: null },
+    { name: "a card taken down is made afresh, alone", next: moved(before, 1, 30), remade: [30] },
+    { name: "of two neighbours swapped, one is made afresh", next: moved(before, 5, 4), remade: [4] },
     { name: "cards added, removed or replaced in place move nothing", next: ["new", ...before.slice(0, 10), "k12", "other"], remade: null },
     { name: "a list grown at its end moves nothing", next: [...before, "k40"], remade: null },
     {
@@ -22,7 +22,7 @@ describe("childrenToRemake", () => {
       next: ["k0", "k30", "k35", ...before.slice(1).filter((k) => k !== "k30" && k !== "k35")],
       remade: [1, 2],
     },
-    { name: "a reversed list is left to React: making cards afresh saves no move", next: [...before].reverse(), remade: null },
+    { name: "a reversed list keeps one card", next: [...before].reverse(), remade: keys(39).map((_, i) => i) },
   ])("$name", ({ next, remade }) => {
     expect(childrenToRemake(before, next)).toEqual(remade);
   });

@@ -203,6 +203,7 @@ describe("snippet list and card", () => {
     await user.click(flagButton("note number 30", "isPinned"));
     await waitFor(() => expect(cardTexts()[30]).toBe("note number 30"));
     expect(cardTexts()).toEqual(many.map((_, i) => `note number ${i}`));
+    expect(document.activeElement).toBe(cards()[30].querySelector("[data-flag=isPinned]"));
     observer.disconnect();
   });
 
