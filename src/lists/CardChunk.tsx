@@ -18,6 +18,21 @@ interface Drawn {
 }
 
 /**
+ * Whether every item of `part` is in `whole`, in the same order (the same objects). A chunk whose
+ * items only went (a search narrowed it) or only came (it widened again, a slice added to it)
+ * moves nothing: most changes of a chunk are such, and this tells them without a key.
+ */
+function inOrderIn(whole: readonly unknown[], part: readonly unknown[]): boolean {
+  let at = 0;
+  for (const item of part) {
+    while (at < whole.length && whole[at] !== item) at += 1;
+    if (at === whole.length) return false;
+    at += 1;
+  }
+  return true;
+}
+
+/**
  * The chunk's cards, each under its own key or, where React would move cards (see
  * `childrenToRemake`), the moved ones under a new key; the state to draw from next; and the
  * places, now and before, of the cards made afresh.
@@ -29,7 +44,10 @@ function drawCards(items: readonly unknown[], render: (item: unknown) => ReactEl
     const key = card.key as string;
     return drawnAs?.get(key) ?? key;
   };
-  const before = last === null || last.items === items ? null : last.items.map((item) => keyOf(render(item)));
+  const before =
+    last === null || inOrderIn(last.items, items) || inOrderIn(items, last.items)
+      ? null
+      : last.items.map((item) => keyOf(render(item)));
   const remade = before === null ? null : childrenToRemake(before, cards.map(keyOf));
   const serial = (last?.serial ?? 0) + (remade === null ? 0 : 1);
   if (remade === null && drawnAs === null) return { cards, drawn: { items, drawnAs, serial }, remade: null };
