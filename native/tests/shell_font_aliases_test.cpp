@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +44,50 @@ class FontAliasesTest : public ::testing::Test {
     return found;
   }
 
+  // The file of the font matched for `family` under the configuration in `file`.
+  static std::string matched_file(const std::filesystem::path& file, const std::string& family) {
+    FcConfig* config = FcConfigCreate();
+    EXPECT_TRUE(
+        FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue));
+    FcConfigBuildFonts(config);
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* font = FcFontMatch(config, pattern, &result);
+    FcChar8* path = nullptr;
+    std::string found;
+    if (font && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch) {
+      found = reinterpret_cast<const char*>(path);
+    }
+    if (font) FcPatternDestroy(font);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+  }
+
+  // The first family of the first font the system's configuration lists, or "" when none.
+  static std::string any_installed_family() {
+    FcConfig* config = FcConfigCreate();
+    FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>("/etc/fonts/fonts.conf"), FcTrue);
+    FcConfigBuildFonts(config);
+    FcPattern* any = FcPatternCreate();
+    FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(config, any, families);
+    FcChar8* name = nullptr;
+    std::string found;
+    if (fonts && fonts->nfont > 0 &&
+        FcPatternGetString(fonts->fonts[0], FC_FAMILY, 0, &name) == FcResultMatch) {
+      found = reinterpret_cast<const char*>(name);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(families);
+    FcPatternDestroy(any);
+    FcConfigDestroy(config);
+    return found;
+  }
+
   const std::filesystem::path dir_ =
       std::filesystem::temp_directory_path() / ("font-aliases-" + std::to_string(::getpid()));
 };
@@ -66,6 +111,42 @@ TEST_F(FontAliasesTest, ForeignFamiliesFallToSansSerifUnderTheIncludedConfigurat
   const auto own = families(file, "Quillnest Test");
   ASSERT_GE(own.size(), 2u);
   EXPECT_EQ(own[0].first, "serif");  // preferred before the family itself
+}
+
+// A family that a rule adds and no font has is taken out of every pattern, after the rules; an
+// installed family, a generic name and the foreign families stay, and the font matched is the one
+// matched under the included configuration alone.
+TEST_F(FontAliasesTest, TakesFamiliesNoFontHasOutOfPatterns) {
+  const auto installed = any_installed_family();
+  if (installed.empty()) GTEST_SKIP() << "no font installed";
+  const auto included = dir_ / "included.conf";
+  std::ofstream(included) << R"(<?xml version="1.0"?><fontconfig>
+    <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+    <alias><family>sans-serif</family><prefer><family>Quillnest Missing Face</family><family>)"
+                          << installed << R"(</family></prefer></alias>
+    </fontconfig>)";
+  const auto absent = absent_families(included);
+  const auto has = [](const auto& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_TRUE(has(absent, "Quillnest Missing Face"));
+  EXPECT_FALSE(has(absent, installed));
+  EXPECT_FALSE(has(absent, "sans-serif"));
+  for (const auto family : kForeignSystemFonts) EXPECT_FALSE(has(absent, std::string(family)));
+
+  const auto file = dir_ / "fonts.conf";
+  std::ofstream(file) << font_alias_config(included);
+  std::vector<std::string> names;
+  for (const auto& [name, strong] : families(file, "sans-serif")) names.push_back(name);
+  EXPECT_FALSE(has(names, "Quillnest Missing Face"));
+  EXPECT_TRUE(has(names, installed));
+  EXPECT_TRUE(has(names, "sans-serif"));
+  for (const char* family : {"sans-serif", "monospace", "Quillnest Missing Face", "Segoe UI"}) {
+    SCOPED_TRACE(family);
+    const auto font = matched_file(included, family);
+    EXPECT_NE(font, "");
+    EXPECT_EQ(matched_file(file, family), font);
+  }
 }
 
 TEST_F(FontAliasesTest, PointsFontconfigAtTheFileUnlessItIsTheOneIncluded) {

@@ -123,6 +123,18 @@ describe("FarChunks", () => {
     expect(chunks.slice(1).map((chunk) => chunk.hasAttribute("data-far"))).toEqual([false, false, true, true]);
   });
 
+  it("counts the cards that join a drawn chunk among the commit's new cards", async () => {
+    const far = new FarChunks(100);
+    const { chunks } = list(2);
+    far.attach(chunks[0], 1);
+    FakeObserver.last!.report(chunks[0], 0, 100);
+    await Promise.resolve();
+    // The first chunk grows by the five cards the zone holds: the chunk after it starts far.
+    far.counted(chunks[0], 6);
+    far.attach(chunks[1], 3);
+    expect(chunks[1].hasAttribute("data-far")).toBe(true);
+  });
+
   it("a chunk after one far above starts drawn", () => {
     const far = new FarChunks(100);
     const { chunks } = list(2);

@@ -19,7 +19,10 @@ export class FarChunks {
   private observer: IntersectionObserver | null = null;
   private readonly sides = new Map<Element, Side>();
   private readonly counts = new Map<Element, number>();
-  /** Cards of new chunks drawn in the current commit (a commit's attachments end before its microtasks). */
+  /**
+   * New cards drawn in the current commit, in new chunks and added to drawn ones (a commit's
+   * layout effects end before its microtasks).
+   */
   private drawnNow = 0;
   /** Cards that fill the drawn zone at the guessed height, once the observer has told its size. */
   private zoneCards: number = tuning.newCardsDrawnAtOnce;
@@ -45,10 +48,14 @@ export class FarChunks {
       this.makeFar(chunk, count * this.cardHeight, "below");
     } else {
       this.sides.set(chunk, "near");
-      if (this.drawnNow === 0) queueMicrotask(() => (this.drawnNow = 0));
-      this.drawnNow += count;
+      this.drawing(count);
     }
     observer.observe(chunk);
+  }
+
+  private drawing(cards: number): void {
+    if (this.drawnNow === 0) queueMicrotask(() => (this.drawnNow = 0));
+    this.drawnNow += cards;
   }
 
   /** The chunk now holds `count` cards: a far chunk's height follows its count. */
@@ -56,7 +63,12 @@ export class FarChunks {
     const before = this.counts.get(chunk);
     if (before === undefined || before === count) return;
     this.counts.set(chunk, count);
-    if (this.sides.get(chunk) === "near") return;
+    if (this.sides.get(chunk) === "near") {
+      // Cards that join a drawn chunk are drawn too: a chunk added after it in the same commit
+      // (the first list's second slice fills the top chunk and starts the next) counts them.
+      if (count > before) this.drawing(count - before);
+      return;
+    }
     const height = parseFloat(chunk.style.height);
     chunk.style.height = `${before > 0 && height > 0 ? (height / before) * count : count * this.cardHeight}px`;
   }

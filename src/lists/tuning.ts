@@ -14,8 +14,18 @@ export const tuning = {
    * frames more for its last card.
    */
   slice: 300,
+  /**
+   * New cards the first later slice adds to a list that has shown none yet: a first list of
+   * 1 000 is then complete a frame after its first screenful, instead of five frames later.
+   */
+  fillSlice: 1000,
   /** What one slice should take to render and commit, in milliseconds. */
   sliceBudgetMs: 16,
+  /**
+   * The same while such a list fills up: with nothing of it on screen yet to keep answering,
+   * fewer and larger slices brought every card of 10 000 sooner.
+   */
+  fillBudgetMs: 25,
   /** What one slice may take at most, however long the list, in milliseconds. */
   sliceCeilingMs: 35,
   /** A slice is at most this many times the one before, and at least that part of it. */

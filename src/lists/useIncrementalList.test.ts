@@ -32,6 +32,37 @@ describe("useIncrementalList", () => {
     await waitFor(() => expect(result.current).toBe(widened));
   });
 
+  it("fills a list that has shown nothing yet in larger slices than it adds to one that has", () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "requestAnimationFrame", "cancelAnimationFrame"] });
+    try {
+      const all = range(0, 1000);
+      const sizes = { firstSlice: 10, slice: 300, fillSlice: 1000 };
+      // Lists before the change, cards shown at once, cards shown after one slice.
+      const cases: [string, string[][], number, number][] = [
+        // From nothing (as the first load comes): the first screenful, then everything.
+        ["empty", [[]], 10, 1000],
+        // Ten cards were there: ten new ones at once, then a slice of 300.
+        ["shown", [range(0, 10)], 20, 320],
+        // Emptied since (a search that matched nothing): as a list that shows cards.
+        ["emptied", [range(0, 10), []], 10, 310],
+      ];
+      for (const [name, [first, ...then], atOnce, afterOneSlice] of cases) {
+        const { result, rerender, unmount } = renderHook(({ items }) => useIncrementalList(items, keyOf, sizes), {
+          initialProps: { items: first },
+        });
+        for (const items of then) rerender({ items });
+        rerender({ items: all });
+        expect(result.current.length, name).toBe(atOnce);
+        act(() => vi.advanceTimersByTime(30));
+        expect(result.current.length, name).toBe(afterOneSlice);
+        expect(result.current, name).toEqual(all.slice(0, afterOneSlice));
+        unmount();
+      }
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("takes out the items that left a slice at a time from the top, the others staying in place", async () => {
     const all = range(0, 2000);
     const { result, rerender } = renderHook(

@@ -7,6 +7,8 @@ export interface IncrementalListOptions {
   firstSlice?: number;
   /** New items added by the first later slice; the size then follows how long slices take. */
   slice?: number;
+  /** The same for a list that had shown no item yet when its items came (by default `tuning.fillSlice`). */
+  fillSlice?: number;
   /**
    * Items that have left the list taken out at once (the topmost); later slices take out more
    * when they prove fast.
@@ -38,6 +40,11 @@ interface Shown<T> {
   takenOut: number;
   /** When the slice that made this state was asked for (0: not a slice). */
   requestedAt: number;
+  /**
+   * The list had shown no item yet when `items` came (a screen's first list): its slices may be
+   * larger (`tuning.fillSlice`). A list emptied since (a search that matched nothing) is not.
+   */
+  filling: boolean;
 }
 
 /**
@@ -60,6 +67,7 @@ export function useIncrementalList<T>(
   {
     firstSlice = tuning.firstSlice,
     slice = tuning.slice,
+    fillSlice = tuning.fillSlice,
     removals = tuning.removals,
     removalsAtOnce = removals,
     cover = tuning.cover,
@@ -75,9 +83,13 @@ export function useIncrementalList<T>(
   const base = committed.current;
   let current: Shown<T>;
   if (base === null || base.items !== items) {
-    current = take(items, base, keyOf, firstSlice, slice, removalsAtOnce, cover);
+    const filling = base === null || (base.filling && base.shown.length === 0);
+    current = take(items, base, keyOf, firstSlice, filling ? fillSlice : slice, removalsAtOnce, cover, filling);
   } else if (request?.from === base) {
-    current = { ...take(items, base, keyOf, base.slice, request.size, request.removals, cover), requestedAt: request.at };
+    current = {
+      ...take(items, base, keyOf, base.slice, request.size, request.removals, cover, base.filling),
+      requestedAt: request.at,
+    };
   } else {
     // Nothing new, or a request for a state that is gone: its successor asks again.
     current = base;
@@ -102,7 +114,8 @@ export function useIncrementalList<T>(
       cancelAnimationFrame(frame);
       clearTimeout(timer);
       const perMs = current.slice / Math.max(1, rendered);
-      const next = rendered === 0 ? current.slice : perMs * tuning.sliceBudgetMs;
+      const budget = current.filling ? tuning.fillBudgetMs : tuning.sliceBudgetMs;
+      const next = rendered === 0 ? current.slice : perMs * budget;
       // No slice takes longer than the ceiling to render and commit where it can (the web view's
       // own layout and paint of the new rows come on top). But every slice also re-renders the
       // rows already there, a cost that grows with the list and that no smaller slice saves: a
@@ -168,14 +181,15 @@ function take<T>(
   slice: number,
   removals: number,
   cover: number,
+  filling: boolean,
 ): Shown<T> {
   if (previous && previous.items === items && previous.prefix === previous.shown.length) {
     // Only a prefix was shown: the next slice extends it.
     const prefix = Math.min(items.length, previous.prefix + allowance);
-    return finish(items, items.slice(0, prefix), prefix, slice, false);
+    return finish(items, items.slice(0, prefix), prefix, slice, false, filling);
   }
   const edited = previous ? takeEdited(items, previous, keyOf, allowance, removals) : false;
-  if (edited) return finish(items, items, items.length, slice, false);
+  if (edited) return finish(items, items, items.length, slice, false, filling);
   const known = new Set(previous ? previous.shown.map(keyOf) : []);
   const left = previous ? leftBehind(items, previous.shown, keyOf, removals, cover) : null;
   const staying = left?.staying ?? null;
@@ -199,7 +213,7 @@ function take<T>(
       if (known.size === 0) break;
     }
   }
-  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null, left?.removed ?? 0);
+  return finish(items, shown, prefix < 0 ? items.length : prefix, slice, staying !== null, filling, left?.removed ?? 0);
 }
 
 /**
@@ -276,9 +290,10 @@ function finish<T>(
   prefix: number,
   slice: number,
   leaving: boolean,
+  filling: boolean,
   takenOut = 0,
 ): Shown<T> {
   // A complete list is the caller's own array, so memoised rows below compare equal.
   const complete = !leaving && shown.length === items.length;
-  return { items, shown: complete ? items : shown, prefix, slice, takenOut, requestedAt: 0 };
+  return { items, shown: complete ? items : shown, prefix, slice, takenOut, requestedAt: 0, filling };
 }

@@ -7,7 +7,6 @@ import {
   type AppSettings,
 } from "./appSettings";
 import { AppSettingsContext, type AppSettingsContextValue } from "./AppSettingsContext";
-import { verifyPassword } from "./password";
 
 type PasswordFields = Pick<AppSettings, "secondaryPasswordSalt" | "secondaryPasswordDigest">;
 
@@ -59,9 +58,11 @@ export function AppSettingsProvider({ children }: { children: ReactNode }) {
       setAvatar: (avatar: string) => void update((current) => ({ ...current, avatar })),
       setDisplayName: (displayName: string) => void update((current) => ({ ...current, displayName })),
       verifySecondaryPassword: (candidate: string) =>
-        enqueue(() =>
-          verifyPassword(candidate, password.current.secondaryPasswordSalt, password.current.secondaryPasswordDigest),
-        ),
+        enqueue(async () => {
+          const { verifyPassword } = await import("./password");
+          const { secondaryPasswordSalt, secondaryPasswordDigest } = password.current;
+          return verifyPassword(candidate, secondaryPasswordSalt, secondaryPasswordDigest);
+        }),
       setSecondaryPassword: (value: string) => enqueue(async () => storePassword(await makePasswordFields(value))),
     };
   }, [loaded]);

@@ -1,5 +1,5 @@
 import { defaultSecondaryPassword } from "./buildSettings";
-import { digestPassword, isPasswordPair, newSalt } from "./password";
+import { isPasswordPair } from "./passwordForm";
 
 export const textSizeOptions = [12, 14, 16, 18, 20, 22, 24] as const;
 export const defaultTextSize = 16;
@@ -91,6 +91,7 @@ export function readAppSettings(): StoredSettingsRead {
 export async function makePasswordFields(
   password: string,
 ): Promise<Pick<AppSettings, "secondaryPasswordSalt" | "secondaryPasswordDigest">> {
+  const { digestPassword, newSalt } = await import("./password");
   const salt = newSalt();
   return { secondaryPasswordSalt: salt, secondaryPasswordDigest: await digestPassword(password, salt) };
 }

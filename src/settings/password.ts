@@ -1,5 +1,7 @@
 // Secondary-password digests. Only a salted PBKDF2 digest is ever kept; its text names the
 // algorithm and iteration count, so raising the count later leaves stored digests verifiable.
+// Loaded when a digest is first made or checked: the first screen needs only the stored form.
+import { digestPattern } from "./passwordForm";
 
 const algorithm = "pbkdf2-sha256";
 /** Iterations for new digests. */
@@ -10,9 +12,6 @@ const hashBits = 256;
 const base64Of = (bytes: Uint8Array): string => btoa(String.fromCharCode(...bytes));
 const bytesOf = (text: string): Uint8Array<ArrayBuffer> =>
   Uint8Array.from(atob(text), (char) => char.charCodeAt(0));
-
-const saltPattern = /^[A-Za-z0-9+/]{22}==$/;
-const digestPattern = /^pbkdf2-sha256\$([1-9][0-9]{0,7})\$([A-Za-z0-9+/]{22}==)\$([A-Za-z0-9+/]{43}=)$/;
 
 /** A fresh random salt from the secure random source, as base64 text. */
 export function newSalt(): string {
@@ -34,13 +33,6 @@ async function derive(password: string, salt: string, iterations: number): Promi
 /** The digest text of the password under the salt: "pbkdf2-sha256$<iterations>$<salt>$<hash>". */
 export async function digestPassword(password: string, salt: string, iterations = passwordIterations): Promise<string> {
   return `${algorithm}$${iterations}$${salt}$${await derive(password, salt, iterations)}`;
-}
-
-/** True when salt and digest are texts in the form this page writes, the digest made under that salt. */
-export function isPasswordPair(salt: unknown, digest: unknown): salt is string {
-  if (typeof salt !== "string" || typeof digest !== "string" || !saltPattern.test(salt)) return false;
-  const match = digestPattern.exec(digest);
-  return match !== null && match[2] === salt;
 }
 
 /** Whether the candidate's digest under the stored parameters equals the stored digest. */

@@ -1,4 +1,4 @@
-import "../../otherScreens.css";
+import "../../laterStyles.css";
 import { ArchiveView } from "./ArchiveView";
 
 export function ArchiveScreen() {

@@ -1,4 +1,4 @@
-import "../../otherScreens.css";
+import "../../laterStyles.css";
 import type { ScreenProps } from "../frame/screenProps";
 import { DiscoveryNav } from "./DiscoveryNav";
 import { DiscoveryView } from "./DiscoveryView";

@@ -1,9 +1,9 @@
-import { useCallback, useLayoutEffect, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import { useSnippetStore } from "../../store";
 import { AppRail } from "./AppRail";
 import { ScreenSlot, type Showing } from "./ScreenSlot";
 import type { DiscoverySection, ScreenProps, Theme } from "./screenProps";
-import { ScreenWarmUp } from "./ScreenWarmUp";
+import type { ScreenWarmUp } from "./ScreenWarmUp";
 import { firstView, placeOf, type AppView } from "./views";
 
 interface Showings {
@@ -23,6 +23,7 @@ export function App() {
   const [search, setSearch] = useState("");
   const [showings, setShowings] = useState<Showings>({ current: { view: firstView, id: 0 }, leaving: null });
   const [discoverySection, setDiscoverySection] = useState<DiscoverySection>("vault");
+  const [WarmUpScreens, setWarmUpScreens] = useState<typeof ScreenWarmUp | null>(null);
 
   const showView = useCallback(
     (view: AppView) =>
@@ -46,6 +47,19 @@ export function App() {
     void useSnippetStore.getState().init();
   }, []);
 
+  // The warm-up of the other screens has nothing to draw before the notes are in: its code comes
+  // once the first screen is up, not with it.
+  useEffect(() => {
+    let mounted = true;
+    import("./ScreenWarmUp").then(
+      (module) => mounted && setWarmUpScreens(() => module.ScreenWarmUp),
+      (error: unknown) => console.error("Failed to load the screens' warm-up", error),
+    );
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
   const { current, leaving } = showings;
   const props: ScreenProps = {
     search,
@@ -63,7 +77,7 @@ export function App() {
           <ScreenSlot key={showing.id} showing={showing} leaving={showing !== current} onEmpty={forget} {...props} />
         ))}
       </div>
-      <ScreenWarmUp shownView={current.view} {...props} />
+      {WarmUpScreens && <WarmUpScreens shownView={current.view} {...props} />}
     </div>
   );
 }

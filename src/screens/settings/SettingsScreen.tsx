@@ -1,4 +1,4 @@
-import "../../otherScreens.css";
+import "../../laterStyles.css";
 import { useI18n } from "../../i18n";
 import type { ScreenProps } from "../frame/screenProps";
 import { SettingsView } from "./SettingsView";

@@ -1,3 +1,4 @@
+import "../../laterStyles.css";
 import { useDeferredValue, useLayoutEffect, useMemo, useRef, type ReactElement } from "react";
 import type { UiSnippet } from "../../bridge";
 import { useI18n } from "../../i18n";
@@ -6,7 +7,7 @@ import { useSnippetStore } from "../../store";
 import { CardList } from "../../lists";
 import { ListNotice } from "./ListNotice";
 import { SnippetCard } from "./SnippetCard";
-import { orderSnippets, selectSnippets } from "./snippetSelection";
+import { orderSnippets, selectSnippets } from "./snippetOrder";
 
 const snippetKey = (snippet: UiSnippet) => snippet.id;
 

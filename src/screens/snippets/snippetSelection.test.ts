@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { UiSnippet } from "../../bridge";
-import { activeSnippets, buildTagList, countSnippets, orderSnippets, selectSnippets, type SnippetSelection } from "./snippetSelection";
+import { orderSnippets, selectSnippets, type SnippetSelection } from "./snippetOrder";
+import { activeSnippets, buildTagList, countSnippets } from "./snippetSelection";
 
 const day = 24 * 60 * 60 * 1000;
 
