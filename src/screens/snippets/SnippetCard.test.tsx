@@ -204,6 +204,34 @@ describe("snippet list and card", () => {
     expect(within(cards()[0]).queryByRole("menu")).toBeNull();
   });
 
+  it("moves only the pinned card in the page when a pin takes it up past many others, keeping the focus, and unpins it back", async () => {
+    const many = Array.from({ length: 40 }, (_, i) =>
+      nativeSnippet({ id: `n${i}`, content: `note number ${i}`, created_at: (100 - i) * day, updated_at: (100 - i) * day }),
+    );
+    const { user } = await renderApp({ snippets: many });
+    await waitFor(() => expect(cards()).toHaveLength(40));
+    const others = cards().filter((item) => !item.textContent?.includes("number 30"));
+    const added: Node[] = [];
+    const observer = new MutationObserver((records) => records.forEach((record) => added.push(...record.addedNodes)));
+    observer.observe(screen.getByRole("main"), { childList: true, subtree: true });
+
+    await user.click(flagButton("note number 30", "isPinned"));
+    await waitFor(() => expect(cardTexts()[0]).toBe("note number 30"));
+    observer.takeRecords().forEach((record) => added.push(...record.addedNodes));
+    // The other cards kept their elements and were not put back into the page.
+    expect(added.filter((node) => others.includes(node as HTMLElement))).toEqual([]);
+    expect(cards().filter((item) => item !== cards()[0])).toEqual(others);
+    // The button pressed keeps the focus, in the card's new element.
+    expect(document.activeElement).toBe(cards()[0].querySelector("[data-flag=isPinned]"));
+    expect(flagButton("note number 30", "isPinned")).toHaveAttribute("aria-pressed", "true");
+
+    await user.click(flagButton("note number 30", "isPinned"));
+    await waitFor(() => expect(cardTexts()[30]).toBe("note number 30"));
+    expect(cardTexts()).toEqual(many.map((_, i) => `note number ${i}`));
+    expect(document.activeElement).toBe(cards()[30].querySelector("[data-flag=isPinned]"));
+    observer.disconnect();
+  });
+
   it("draws note text at the text size of the settings", async () => {
     await renderApp(seed, { settings: { textSize: 20 } });
     const list = screen.getByRole("main").querySelector(":scope > div > div") as HTMLElement;

@@ -1,4 +1,5 @@
 import type { MouseEvent, ReactElement } from "react";
+import { flushSync } from "react-dom";
 import type { UiSnippet } from "../../bridge";
 import { updateCardState, type CardStates } from "../../lists";
 import { useSnippetStore } from "../../store";
@@ -56,12 +57,14 @@ const built = (state: CardState) => patched(state, { toolbar: state.toolbar === 
 function cardParts(snippet: UiSnippet, state: CardState, setState: SetCardState) {
   const change = (patch: Partial<CardState>) => setState((state) => patched(state, patch));
   const editText = state.editText ?? snippet.content;
-  // A failed save rejects out of here, so the editor stays open with the text as typed.
+  // A failed save rejects out of here, so the editor stays open with the text as typed. The editor
+  // closes at once after the store's update, before the next frame: left to React's scheduler, the
+  // close often came a frame later than the new text, and the saved note showed that much later.
   const save = async () => {
     const content = editText.trim();
     if (content === "") return;
     await useSnippetStore.getState().updateSnippet({ ...snippet, content });
-    change({ editing: false });
+    flushSync(() => change({ editing: false }));
   };
   const menuOpen = state.toolbar === "menuOpen";
   return {
