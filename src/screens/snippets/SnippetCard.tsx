@@ -110,7 +110,9 @@ function chipRow(tags: readonly string[]) {
 
 // The toolbar is transparent until the pointer first comes over the card, so it is built only then:
 // a list of thousands of cards renders several times faster without thousands of hidden toolbars.
-// Its menu can only be open once it is built, so one state holds both.
+// Its menu can only be open once it is built, so one state holds both. Built on the pointer's
+// over, not React's enter: a pin makes its card afresh, and React makes no enter for the card that
+// then slides under the pointer, as the pointer came from an element no longer in the page.
 const enterCard = (event: MouseEvent<HTMLElement>) =>
   updateCardState<CardState>(event.currentTarget, (state) => built(state ?? firstState));
 
@@ -147,9 +149,9 @@ function firstCard(snippet: UiSnippet): ReactElement {
   let card = firstCards.get(snippet);
   if (!card) {
     card = hasMarkup(snippet) ? (
-      <li key={snippet.id} onMouseEnter={enterCard} className={cardBase} dangerouslySetInnerHTML={new CardMarkup(snippet)} />
+      <li key={snippet.id} onMouseOver={enterCard} className={cardBase} dangerouslySetInnerHTML={new CardMarkup(snippet)} />
     ) : (
-      <li key={snippet.id} onMouseEnter={enterCard} className={cardBase}>
+      <li key={snippet.id} onMouseOver={enterCard} className={cardBase}>
         <p className={textClass}>{snippet.content}</p>
         {chipRow(snippet.tags)}
       </li>
@@ -174,7 +176,7 @@ export function snippetCard(snippet: UiSnippet, states: CardStates): ReactElemen
   return (
     <li
       key={snippet.id}
-      onMouseEnter={state.toolbar === "unbuilt" ? enterCard : undefined}
+      onMouseOver={state.toolbar === "unbuilt" ? enterCard : undefined}
       className={state.toolbar === "menuOpen" ? cardClassMenuOpen : state.toolbar === "built" ? cardClassWithToolbar : cardBase}
     >
       {toolbar}
