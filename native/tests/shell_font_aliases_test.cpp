@@ -118,7 +118,7 @@ TEST_F(FontAliasesTest, ForeignFamiliesFallToSansSerifUnderTheIncludedConfigurat
 // matched under the included configuration alone.
 TEST_F(FontAliasesTest, TakesFamiliesNoFontHasOutOfPatterns) {
   const auto installed = any_installed_family();
-  if (installed.empty()) GTEST_SKIP() << "no font installed";
+  ASSERT_FALSE(installed.empty()) << "no font installed (scripts/setup installs the fonts)";
   const auto included = dir_ / "included.conf";
   std::ofstream(included) << R"(<?xml version="1.0"?><fontconfig>
     <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
