@@ -150,6 +150,17 @@ describe("init", () => {
     expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]);
   });
 
+  it("puts the lists read ahead in place at once in a hidden page, which paints no frame", async () => {
+    installFakeBridge({ snippets: [row("a")] });
+    vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);
+    const store = createSnippetStore();
+    store.getState().readAhead();
+    await store.getState().init();
+    expect(store.getState()).toMatchObject({ loading: false, snippets: [expect.objectContaining({ id: "a" })] });
+    expect(frames).not.toHaveBeenCalled();
+  });
+
   it("leaves a read ahead that failed to init, which reports it", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
     const bridge = installFakeBridge({ snippets: [row("a")] });

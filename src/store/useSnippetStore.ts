@@ -151,8 +151,8 @@ export function createSnippetStore() {
     async function runInit(): Promise<void> {
       set({ loading: true, loadError: null });
       // Lists read ahead can be in before the loading frame is painted: they wait for it, so that
-      // the frame never goes straight from nothing to the notes.
-      const loadingPainted = reads ? afterPaint() : null;
+      // the frame never goes straight from nothing to the notes. A hidden page paints no frame.
+      const loadingPainted = reads && document.visibilityState !== "hidden" ? afterPaint() : null;
       let lists: [UiSnippet[], UiFolder[], UiTag[]];
       try {
         lists = await readLists();
