@@ -23,8 +23,9 @@ function renderPage() {
   );
 }
 
-// The list's code is on its way while the first screen is made.
+// The list's code and the notes are on their way while the first screen is made.
 preloadSnippetList();
+useSnippetStore.getState().readAhead();
 // React's scheduler takes the page's own tasks until the first notes are drawn (bridge/nextTask.ts).
 const stopWatching = useSnippetStore.subscribe((state) => {
   if (state.loading) return;

@@ -132,6 +132,47 @@ describe("init", () => {
     expect(bridge.names()).not.toContain("delete_snippet");
   });
 
+  it("takes the lists read ahead, asking once, and puts them in place after the loading frame is painted", async () => {
+    const bridge = installFakeBridge({ snippets: [row("a")] });
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, "requestAnimationFrame").mockImplementation((frame) => frames.push(frame));
+    const store = createSnippetStore();
+    store.getState().readAhead();
+    await vi.waitFor(() => expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    const running = store.getState().init();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(store.getState()).toMatchObject({ loading: true, snippets: [] });
+    expect(frames).toHaveLength(1);
+    frames[0](0);
+    await running;
+    expect(store.getState()).toMatchObject({ loading: false, snippets: [expect.objectContaining({ id: "a" })] });
+    expect(bridge.names()).toEqual(["list_snippets", "list_folders", "list_tags"]);
+  });
+
+  it("puts the lists read ahead in place at once in a hidden page, which paints no frame", async () => {
+    installFakeBridge({ snippets: [row("a")] });
+    vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);
+    const store = createSnippetStore();
+    store.getState().readAhead();
+    await store.getState().init();
+    expect(store.getState()).toMatchObject({ loading: false, snippets: [expect.objectContaining({ id: "a" })] });
+    expect(frames).not.toHaveBeenCalled();
+  });
+
+  it("leaves a read ahead that failed to init, which reports it", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const bridge = installFakeBridge({ snippets: [row("a")] });
+    bridge.fail("list_snippets", "disk I/O error");
+    const store = createSnippetStore();
+    store.getState().readAhead();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    await expect(store.getState().init()).rejects.toBe("disk I/O error");
+    expect(store.getState()).toMatchObject({ loading: false, loadError: "disk I/O error", snippets: [] });
+    expect(errors).toHaveBeenCalledWith("Failed to load snippets", "disk I/O error");
+  });
+
   it("loads and purges once when strict mode mounts the caller twice", async () => {
     const bridge = installFakeBridge({ snippets: [row("old", { is_archived: true, archived_at: 0 })] });
     const store = createSnippetStore();

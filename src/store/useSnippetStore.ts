@@ -43,6 +43,12 @@ export interface SnippetActions {
    * delete that fails is written to the console and leaves its snippet to the next start.
    */
   init(): Promise<void>;
+  /**
+   * Asks for the lists of the first load before the frame is drawn, so that they are read while
+   * it is made; `init` takes their answers (once the frame that says the notes are loading is
+   * painted) instead of asking again.
+   */
+  readAhead(): void;
   setFilterMode(mode: FilterMode): void;
   setActiveTag(tag: string | null): void;
   setActiveFolderId(folderId: string | null): void;
@@ -137,14 +143,19 @@ type Moves = Pick<UiSnippet, "isArchived" | "archivedAt" | "deletedAt">;
 /** Makes a store with its own state; the page uses the one instance `useSnippetStore`. */
 export function createSnippetStore() {
   let initRun: Promise<void> | null = null;
+  let reads: Promise<[UiSnippet[], UiFolder[], UiTag[]]> | null = null;
+  const readLists = () => (reads ??= Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]));
   const serialize = createSerializer();
 
   const store = create<SnippetStore>()((set, get) => {
     async function runInit(): Promise<void> {
       set({ loading: true, loadError: null });
+      // Lists read ahead can be in before the loading frame is painted: they wait for it, so that
+      // the frame never goes straight from nothing to the notes. A hidden page paints no frame.
+      const loadingPainted = reads && document.visibilityState !== "hidden" ? afterPaint() : null;
       let lists: [UiSnippet[], UiFolder[], UiTag[]];
       try {
-        lists = await Promise.all([fetchSnippets(), fetchFolders(), fetchTags()]);
+        lists = await readLists();
       } catch (error) {
         // A load that failed is over: the list says why instead of claiming there are no notes
         // or that they are still on their way. The rejection still reaches the caller.
@@ -155,6 +166,7 @@ export function createSnippetStore() {
       const [snippets, folders, tags] = lists;
       // Reading a long list and putting it in place are each a long task: the page answers
       // input and paints between the two.
+      if (loadingPainted) await loadingPainted;
       await nextTask();
       // One pass over the notes (ids are unique): at 300 000 each further pass and list is felt.
       const now = Date.now();
@@ -217,6 +229,11 @@ export function createSnippetStore() {
         // Strict mode mounts the frame twice; the purge and the loading must still run once.
         initRun ??= runInit();
         return initRun;
+      },
+
+      readAhead() {
+        // A failure is init's to report, once it takes the answers.
+        readLists().catch(() => {});
       },
 
       setFilterMode: (filterMode) => set({ filterMode }),
@@ -319,6 +336,7 @@ export function createSnippetStore() {
   /** Back to the start state, as at a fresh page load (for tests). */
   function reset(): void {
     initRun = null;
+    reads = null;
     store.setState(store.getInitialState(), true);
   }
 
