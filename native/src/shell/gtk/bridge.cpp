@@ -19,6 +19,9 @@ namespace {
 // Lists longer than this come in parts, handed over by the command while it reads the rest.
 // Measured with 100 000 notes (41 MiB): parts of 0.5 to 1 MiB took about half the time of one
 // reply, 4 MiB parts gained less, and parts of 256 KiB lost again to the cost of each message.
+// The command makes a part about as fast as the page parses one, so a smaller first part
+// (128 KiB, then doubling) reached the page in 5 ms instead of 22 only to leave it waiting for
+// the next ones: no gain.
 constexpr std::size_t kPartSize = std::size_t{1} << 20;
 
 // A page promise waiting for its answer. Created, used and destroyed on the main thread only.
