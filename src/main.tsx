@@ -36,5 +36,8 @@ const stopWatching = useSnippetStore.subscribe((state) => {
 // (English's first-screen texts ship with this code); should they fail to load, it is drawn in
 // English rather than not at all.
 const language = loadLanguage();
+// Marked before anything is styled: the web view picks fonts by the page's language, and a
+// language changed after the first screen is drawn restyles every element and picks them again.
+document.documentElement.lang = language;
 if (dictionaryOf(language)) renderPage();
 else loadDictionary(language).then(renderPage, renderPage);

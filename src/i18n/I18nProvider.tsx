@@ -15,7 +15,8 @@ export function I18nProvider({ children }: { children: ReactNode }) {
   const wanted = useRef<LanguageCode>(language);
 
   useEffect(() => {
-    document.documentElement.lang = language;
+    // Set only when it differs: the page's entry has set it for the first language already.
+    if (document.documentElement.lang !== language) document.documentElement.lang = language;
     if (saved.current === language) return;
     saved.current = language;
     saveLanguage(language);
