@@ -87,7 +87,9 @@ void report(benchmark::State& state, double ours_ms, double shell_ms) {
 }
 
 // `count` snippets of a realistic shape, written in one transaction beside the commands.
-void seed(const fs::path& file, std::size_t count) {
+// With `varied`, each note also holds Chinese and Japanese text and the other fields vary, as
+// in native/bench/list_bench.
+void seed(const fs::path& file, std::size_t count, bool varied = false) {
   sqlite3* db = nullptr;
   sqlite3_stmt* insert = nullptr;
   bool fine = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
@@ -99,10 +101,15 @@ void seed(const fs::path& file, std::size_t count) {
                                  -1, &insert, nullptr) == SQLITE_OK;
   for (std::size_t i = 0; fine && i < count; ++i) {
     const auto id = fmt::format("{:08x}-0000-4000-8000-{:012x}", i, i * 7919);
-    const auto content = fmt::format(
-        "Note {} — remember to \"check\" the list:\n- milk\n- eggs\t(x{})\nsee "
-        "https://example.com/{}",
-        i, i % 12, i);
+    const auto content =
+        varied ? fmt::format(
+                     "Note number {} : remember to \"check\" the list —\n- milk\n- eggs\t(x{})\n"
+                     "会议记录 {} · メモ see https://example.com/{} #tag{} #topic{}",
+                     i, i % 12, i % 97, i, i % 1000, i % 100)
+               : fmt::format(
+                     "Note {} — remember to \"check\" the list:\n- milk\n- eggs\t(x{})\nsee "
+                     "https://example.com/{}",
+                     i, i % 12, i);
     const auto tags = fmt::format("tag{},topic{},area{}", i % 1000, (i * 7) % 100, i % 10);
     const auto created = 1700000000000 + static_cast<std::int64_t>(i) * 1000;
     sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -230,6 +237,43 @@ void BM_ListSnippets(benchmark::State& state) {
   report(state, ours_ms, shell_ms);
 }
 BENCHMARK(BM_ListSnippets)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The listing in the parts a web view takes, 1 MiB each: "first_ms" is when the first part was
+// handed over, the iteration's time when the answer (the order) came after the last.
+void BM_ListSnippetsInParts(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  BenchApp app(fmt::format("parts-{}", count));
+  seed(app.file(), count, true);
+  double first_ms = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto answered = std::make_shared<std::promise<commands::Answer>>();
+    auto answer = answered->get_future();
+    const auto started = Clock::now();
+    std::optional<Clock::time_point> first;
+    std::size_t handed = 0;
+    commands::Call request{
+        "list_snippets", records::Arguments{*records::parse_json("{}")},
+        [answered](commands::Answer result) { answered->set_value(std::move(result)); },
+        commands::PartSink{std::size_t{1} << 20, [&](std::string part) {
+                             if (!first) first = Clock::now();
+                             handed += part.size();
+                           }}};
+    if (!commands::dispatch_command(app, request)) std::abort();
+    const auto result = answer.get();
+    const double ms = ms_since(started);
+    if (!result || !first) {
+      state.SkipWithError(result ? "no parts" : result.error().c_str());
+      break;
+    }
+    first_ms += std::chrono::duration<double, std::milli>(*first - started).count();
+    bytes = handed;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["first_ms"] = first_ms / static_cast<double>(state.iterations());
+  state.counters["part_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ListSnippetsInParts)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One snippet with three tags per call (one new tag name each time, two already known), one
 // call at a time; the shell runs the same four statements with the same values, each on its

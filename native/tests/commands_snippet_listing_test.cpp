@@ -105,6 +105,13 @@ TEST_F(SnippetListingTest, AnUnreadableRowGivesTheErrorOnly) {
       {"created_at REAL", "'b', 'x', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1.5, 1", kList},
       {"tags BLOB", "'b', 'x', X'00', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 1", kList},
       {"flag TEXT", "'b', 'x', '', NULL, 0, 0, 'yes', 0, 0, NULL, NULL, 1, 1", kList},
+      {"folder_id not UTF-8", "'b', 'x', '', CAST(X'C3' AS TEXT), 0, 0, 0, 0, 0, NULL, NULL, 1, 1",
+       kList},
+      // Texts are read first: the id's fails before the content's storage class, or the flag's.
+      {"id not UTF-8, content BLOB",
+       "CAST(X'E282' AS TEXT), X'00', '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 1", kList},
+      {"tags not UTF-8, flag TEXT",
+       "'b', 'x', CAST(X'F09F98' AS TEXT), NULL, 'yes', 0, 0, 0, 0, NULL, NULL, 1, 1", kList},
       // The bad row comes first: its content fails before the missing folder_id is looked for.
       {"column missing", "'b', CAST(X'FF' AS TEXT), '', NULL, 0, 0, 0, 0, 0, NULL, NULL, 1, 1",
        "SELECT id, tags, content, created_at FROM snippets ORDER BY updated_at"},
@@ -117,6 +124,7 @@ TEST_F(SnippetListingTest, AnUnreadableRowGivesTheErrorOnly) {
     const auto expected = through_records(c.sql);
     ASSERT_FALSE(expected);
     EXPECT_EQ(listed(c.sql), expected);
+    EXPECT_EQ(in_runs(c.sql, 1).second, expected);  // in runs, the same error after them
   }
 }
 

@@ -16,16 +16,13 @@
 namespace quillnest::commands {
 namespace {
 
-using AppendSnippet = void (*)(std::string&, const records::SnippetView&);
-
-// Appends one row's element in the form `append` writes and returns its updated_at, the
-// listing's order.
-tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out, const db::StepRow& row,
-                                                           AppendSnippet append) {
+// Appends one row's element in the object form and returns its updated_at, the listing's order.
+tl::expected<std::int64_t, std::string> append_snippet_row(std::string& out,
+                                                           const db::StepRow& row) {
   auto s = db::map_snippet_view(row);
   if (!s) return failure(std::move(s));
   if (out.back() != '[') out.push_back(',');
-  append(out, *s);
+  records::append_snippet_json(out, *s);
   return s->updated_at;
 }
 
@@ -98,8 +95,7 @@ runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::stri
     return {};
   };
   const db::RowVisitor write = [&out, &plan](const db::StepRow& row) {
-    return append_snippet_row(out, row.planned(plan), records::append_snippet_json)
-        .map([](std::int64_t) {});
+    return append_snippet_row(out, row.planned(plan)).map([](std::int64_t) {});
   };
   // The estimate and the listing are one request: they wait for one connection, and a lock that
   // keeps the estimate out fails the listing at once rather than after a second wait.
@@ -118,33 +114,53 @@ runtime::Task<Answer> write_snippet_list(const db::DatabasePool& pool, std::stri
 runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
                                                   std::string_view sql, const PartSink& parts) {
   const std::size_t run_size = parts.size;
-  // Each run starts in memory of its own: it is handed away whole, so nothing is copied.
-  const auto fresh = [run_size] {
-    std::string text;
-    text.reserve(run_size + run_size / 4);
-    text.push_back('[');
-    return text;
+  // Each run starts in memory of its own: it is handed away whole, so nothing is copied. The
+  // text is sized up front and written through `used`, so that a row makes its room once; the
+  // last row of a run grows it within the room reserved, which is only touched as it is used.
+  std::string out;
+  std::size_t used = 0;
+  const auto fresh = [&out, &used, run_size] {
+    out = std::string();
+    out.reserve(run_size + run_size / 4);
+    out.resize(std::max<std::size_t>(run_size, 1));
+    out[0] = '[';
+    used = 1;
   };
-  std::string out = fresh();
+  const auto hand = [&out, &used, &parts] {
+    out.resize(used);
+    out.push_back(']');
+    parts.hand(std::move(out));
+  };
+  fresh();
   std::vector<std::int64_t> updated;  // of every row, in the order read
   db::ColumnPlan plan;
+  // The texts' UTF-8 is checked as they are written, not in a pass of its own before; a row that
+  // fails is read again, checked, for the error reading it so gives (the first in reading order).
+  const auto read_failure = [&plan](const db::StepRow& row) -> tl::unexpected<std::string> {
+    auto checked = db::map_snippet_view(row.planned(plan));
+    return tl::unexpected(checked ? std::string("invalid UTF-8 text") : std::move(checked.error()));
+  };
   const db::RowVisitor write = [&](const db::StepRow& row) -> tl::expected<void, std::string> {
-    auto appended = append_snippet_row(out, row.planned(plan), records::append_snippet_fields);
-    if (!appended) return failure(std::move(appended));
-    updated.push_back(*appended);
-    if (out.size() >= run_size) {
-      out.push_back(']');
-      parts.hand(std::exchange(out, fresh()));
+    const auto s = db::map_snippet_view(row.planned(plan).unchecked_texts());
+    if (!s) return read_failure(row);
+    const std::size_t room = 1 + records::snippet_fields_room(*s);
+    if (used + room > out.size()) out.resize(used + room);
+    char* at = out.data() + used;
+    if (used > 1) *at++ = ',';
+    at = records::write_snippet_fields(at, *s);
+    if (at == nullptr) return read_failure(row);
+    used = static_cast<std::size_t>(at - out.data());
+    updated.push_back(s->updated_at);
+    if (used >= run_size) {
+      hand();
+      fresh();
     }
     return {};
   };
   auto written = co_await pool.for_each_row(sql, write);
   if (!written) co_return failure(std::move(written));
   if (updated.empty()) co_return std::string("[]");
-  if (out.size() > 1) {
-    out.push_back(']');
-    parts.hand(std::move(out));
-  }
+  if (used > 1) hand();
   co_return order_text(newest_first(updated));
 }
 

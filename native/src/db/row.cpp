@@ -44,13 +44,13 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
 }
 
 tl::expected<std::optional<std::string_view>, std::string> read_optional_text(
-    std::string_view column, const Stored& value) {
+    std::string_view column, const Stored& value, bool check = true) {
   if (value.storage == kNull) return std::nullopt;
   if (value.storage != kText) {
     return Error(decoding_error(column, fmt::format("mismatched types; wanted TEXT, found {}",
                                                     kStorageClass[value.storage])));
   }
-  if (const auto bad = first_invalid_utf8(value.text)) {
+  if (const auto bad = check ? first_invalid_utf8(value.text) : std::nullopt) {
     return Error(decoding_error(column, fmt::format("invalid UTF-8 sequence at byte {}", *bad)));
   }
   return value.text;
@@ -156,7 +156,7 @@ tl::expected<std::optional<std::string_view>, std::string> StepRow::optional_tex
     std::string_view column) const {
   auto index = find(column);
   if (!index) return failure(std::move(index));
-  return read_optional_text(column, stored(statement_, *index));
+  return read_optional_text(column, stored(statement_, *index), check_texts_);
 }
 
 tl::expected<std::string_view, std::string> StepRow::text(std::string_view column) const {

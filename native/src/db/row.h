@@ -65,6 +65,14 @@ class StepRow {
     return row;
   }
 
+  // This row with its texts taken as stored, their UTF-8 not checked: for a reader that checks
+  // them itself on its way through them, and reads the row again, checked, for the error.
+  StepRow unchecked_texts() const {
+    StepRow row = *this;
+    row.check_texts_ = false;
+    return row;
+  }
+
   tl::expected<std::string_view, std::string> text(std::string_view column) const;  // NULL -> ""
   tl::expected<std::optional<std::string_view>, std::string> optional_text(
       std::string_view column) const;
@@ -81,6 +89,7 @@ class StepRow {
   mutable std::size_t next_ = 0;  // where a lookup starts: readers mostly follow the SELECT list
   ColumnPlan* plan_ = nullptr;
   mutable std::size_t lookups_ = 0;  // made so far, the plan's index of the next one
+  bool check_texts_ = true;
 };
 
 }  // namespace quillnest::db

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "records/utf8.h"
@@ -39,43 +40,107 @@ std::size_t skip_plain(std::string_view text, std::size_t at) {
   return at;
 }
 
-void append_unit_escape(std::string& out, std::uint32_t unit) {
+// The pointer writers below write into room their caller has made (snippet_fields_room), so
+// that the listing's hot loop checks the room once a row instead of at every byte it writes.
+char* write_unit_escape(char* at, std::uint32_t unit) {
   constexpr char kHex[] = "0123456789abcdef";
-  const char escape[] = {'\\',
-                         'u',
-                         kHex[unit >> 12],
-                         kHex[(unit >> 8) & 0xF],
-                         kHex[(unit >> 4) & 0xF],
-                         kHex[unit & 0xF]};
-  out.append(escape, sizeof escape);
+  at[0] = '\\';
+  at[1] = 'u';
+  at[2] = kHex[unit >> 12];
+  at[3] = kHex[(unit >> 8) & 0xF];
+  at[4] = kHex[(unit >> 4) & 0xF];
+  at[5] = kHex[unit & 0xF];
+  return at + 6;
+}
+
+char* write_pair(char* at, char first, char second) {
+  at[0] = first;
+  at[1] = second;
+  return at + 2;
+}
+
+char* write_escape(char* at, unsigned char byte) {
+  switch (byte) {
+    case '"':
+      return write_pair(at, '\\', '"');
+    case '\\':
+      return write_pair(at, '\\', '\\');
+    case '\b':
+      return write_pair(at, '\\', 'b');
+    case '\t':
+      return write_pair(at, '\\', 't');
+    case '\n':
+      return write_pair(at, '\\', 'n');
+    case '\f':
+      return write_pair(at, '\\', 'f');
+    case '\r':
+      return write_pair(at, '\\', 'r');
+    default:
+      return write_unit_escape(at, byte);
+  }
 }
 
 void append_escape(std::string& out, unsigned char byte) {
-  switch (byte) {
-    case '"':
-      out.append("\\\"");
-      return;
-    case '\\':
-      out.append("\\\\");
-      return;
-    case '\b':
-      out.append("\\b");
-      return;
-    case '\t':
-      out.append("\\t");
-      return;
-    case '\n':
-      out.append("\\n");
-      return;
-    case '\f':
-      out.append("\\f");
-      return;
-    case '\r':
-      out.append("\\r");
-      return;
-    default:
-      append_unit_escape(out, byte);
+  char escape[6];
+  out.append(escape, write_escape(escape, byte));
+}
+
+// A well-formed sequence of 2 to 4 bytes as one \u escape, or a pair of them above U+FFFF.
+char* write_code_point_escape(char* at, const char* sequence, std::size_t length) {
+  std::uint32_t point = static_cast<unsigned char>(sequence[0]) & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
   }
+  if (point < 0x10000) return write_unit_escape(at, point);
+  point -= 0x10000;
+  at = write_unit_escape(at, 0xD800 + (point >> 10));
+  return write_unit_escape(at, 0xDC00 + (point & 0x3FF));
+}
+
+char* write_bytes(char* at, const char* bytes, std::size_t length) {
+  if (length > 0) std::memcpy(at, bytes, length);  // an empty view may have no data at all
+  return at + length;
+}
+
+// The ASCII form of append_json_string, into room for ascii_string_room(text.size()) bytes; when
+// `kStrict`, nullptr (after writing some) for text that is not UTF-8.
+template <bool kStrict>
+char* write_ascii_json_string(char* at, std::string_view text) {
+  *at++ = '"';
+  std::size_t run = 0;  // start of the plain bytes not yet copied
+  std::size_t i = 0;
+  while ((i = skip_plain(text, i)) < text.size()) {
+    at = write_bytes(at, text.data() + run, i - run);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const Utf8Step step = next_utf8(text, i);
+      if (kStrict && !step.valid) return nullptr;
+      // Text that is not UTF-8 is still written, with U+FFFD in its place.
+      at = step.valid ? write_code_point_escape(at, text.data() + i, step.length)
+                      : write_bytes(at, "\\ufffd", 6);
+      i += step.length;
+    } else {
+      at = write_escape(at, byte);
+      ++i;
+    }
+    run = i;
+  }
+  at = write_bytes(at, text.data() + run, text.size() - run);
+  *at++ = '"';
+  return at;
+}
+
+// Every byte takes at most six in the ASCII form: a control as \u00XX, a byte that is not UTF-8
+// as \ufffd; a sequence takes at most three a byte (a \u escape, a pair for four bytes).
+constexpr std::size_t ascii_string_room(std::size_t length) { return 2 + 6 * length; }
+
+template <class Integer>
+char* write_integer(char* at, Integer value) {
+  return std::to_chars(at, at + 20, value).ptr;  // 20 characters hold every 64-bit value
+}
+
+char* write_optional(char* at, const std::optional<std::int64_t>& value) {
+  return value ? write_integer(at, *value) : write_bytes(at, "null", 4);
 }
 
 template <class Integer>
@@ -87,10 +152,9 @@ void append_integer(std::string& out, Integer value) {
 
 void append_bool(std::string& out, bool value) { out.append(value ? "true" : "false"); }
 
-void append_optional(std::string& out, const std::optional<std::string_view>& text,
-                     bool ascii = false) {
+void append_optional(std::string& out, const std::optional<std::string_view>& text) {
   if (text) {
-    append_json_string(out, *text, ascii);
+    append_json_string(out, *text);
   } else {
     out.append("null");
   }
@@ -126,27 +190,26 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
   return out;
 }
 
-// The snippet's values in field order, each after its key when `keyed`: the object form and the
-// fields form come from one writer, so they cannot disagree.
-void append_snippet_values(std::string& out, const SnippetView& s, bool ascii, bool keyed) {
+// The snippet's values in field order, each after its key: the object form. The fields form
+// has a writer of its own, made for speed (write_snippet_fields); a test holds them to the same
+// values.
+void append_snippet_values(std::string& out, const SnippetView& s) {
   std::size_t field = 0;
-  const auto next = [&out, &field, keyed] {
+  const auto next = [&out, &field] {
     if (field > 0) out.push_back(',');
-    if (keyed) {
-      out.push_back('"');
-      out.append(kSnippetFields[field]);
-      out.append("\":");
-    }
+    out.push_back('"');
+    out.append(kSnippetFields[field]);
+    out.append("\":");
     ++field;
   };
   next();
-  append_json_string(out, s.id, ascii);
+  append_json_string(out, s.id);
   next();
-  append_json_string(out, s.content, ascii);
+  append_json_string(out, s.content);
   next();
-  append_json_string(out, s.tags, ascii);
+  append_json_string(out, s.tags);
   next();
-  append_optional(out, s.folder_id, ascii);
+  append_optional(out, s.folder_id);
   for (const bool flag : {s.is_pinned, s.is_favorite, s.is_todo, s.is_done, s.is_archived}) {
     next();
     append_bool(out, flag);
@@ -164,21 +227,18 @@ void append_snippet_values(std::string& out, const SnippetView& s, bool ascii, b
 }  // namespace
 
 void append_code_point_escape(std::string& out, std::string_view sequence) {
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  std::uint32_t point = lead & (0x7F >> sequence.size());
-  for (std::size_t k = 1; k < sequence.size(); ++k) {
-    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
-  }
-  if (point < 0x10000) {
-    append_unit_escape(out, point);
-    return;
-  }
-  point -= 0x10000;
-  append_unit_escape(out, 0xD800 + (point >> 10));
-  append_unit_escape(out, 0xDC00 + (point & 0x3FF));
+  char escape[12];
+  out.append(escape, write_code_point_escape(escape, sequence.data(), sequence.size()));
 }
 
 void append_json_string(std::string& out, std::string_view text, bool ascii) {
+  if (ascii) {
+    const std::size_t from = out.size();
+    out.resize(from + ascii_string_room(text.size()));
+    out.resize(static_cast<std::size_t>(write_ascii_json_string<false>(out.data() + from, text) -
+                                        out.data()));
+    return;
+  }
   out.push_back('"');
   std::size_t run = 0;  // start of the plain bytes not yet copied
   std::size_t i = 0;
@@ -186,17 +246,13 @@ void append_json_string(std::string& out, std::string_view text, bool ascii) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       const Utf8Step step = next_utf8(text, i);
-      if (step.valid && !ascii) {
+      if (step.valid) {
         i += step.length;
         continue;
       }
+      // Text that is not UTF-8 (a file path, say) is still written, with U+FFFD in its place.
       out.append(text.data() + run, i - run);
-      if (!step.valid) {
-        // Text that is not UTF-8 (a file path, say) is still written, with U+FFFD in its place.
-        out.append(ascii ? "\\ufffd" : "\xEF\xBF\xBD");
-      } else {
-        append_code_point_escape(out, text.substr(i, step.length));
-      }
+      out.append("\xEF\xBF\xBD");
       i += step.length;
       run = i;
       continue;
@@ -211,14 +267,54 @@ void append_json_string(std::string& out, std::string_view text, bool ascii) {
 
 void append_snippet_json(std::string& out, const SnippetView& s) {
   out.push_back('{');
-  append_snippet_values(out, s, false, true);
+  append_snippet_values(out, s);
   out.push_back('}');
 }
 
+std::size_t snippet_fields_room(const SnippetView& s) {
+  // Beside the texts: brackets, 12 commas, five booleans, four numbers (or nulls) and a null.
+  constexpr std::size_t kFixed = 2 + 12 + 5 * 5 + 4 * 20 + 4;
+  return kFixed + ascii_string_room(s.id.size()) + ascii_string_room(s.content.size()) +
+         ascii_string_room(s.tags.size()) +
+         ascii_string_room(s.folder_id ? s.folder_id->size() : 0);
+}
+
+namespace {
+
+template <bool kStrict>
+char* write_fields(char* at, const SnippetView& s) {
+  *at++ = '[';
+  for (const std::string_view text : {s.id, s.content, s.tags}) {
+    at = write_ascii_json_string<kStrict>(at, text);
+    if (kStrict && at == nullptr) return nullptr;
+    *at++ = ',';
+  }
+  at =
+      s.folder_id ? write_ascii_json_string<kStrict>(at, *s.folder_id) : write_bytes(at, "null", 4);
+  if (kStrict && at == nullptr) return nullptr;
+  for (const bool flag : {s.is_pinned, s.is_favorite, s.is_todo, s.is_done, s.is_archived}) {
+    at = flag ? write_bytes(at, ",true", 5) : write_bytes(at, ",false", 6);
+  }
+  *at++ = ',';
+  at = write_optional(at, s.archived_at);
+  *at++ = ',';
+  at = write_optional(at, s.deleted_at);
+  *at++ = ',';
+  at = write_integer(at, s.created_at);
+  *at++ = ',';
+  at = write_integer(at, s.updated_at);
+  *at++ = ']';
+  return at;
+}
+
+}  // namespace
+
+char* write_snippet_fields(char* at, const SnippetView& s) { return write_fields<true>(at, s); }
+
 void append_snippet_fields(std::string& out, const SnippetView& s) {
-  out.push_back('[');
-  append_snippet_values(out, s, true, false);
-  out.push_back(']');
+  const std::size_t from = out.size();
+  out.resize(from + snippet_fields_room(s));
+  out.resize(static_cast<std::size_t>(write_fields<false>(out.data() + from, s) - out.data()));
 }
 
 std::string serialize_snippets(const std::vector<Snippet>& snippets) {
