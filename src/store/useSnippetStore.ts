@@ -162,6 +162,9 @@ export function createSnippetStore() {
         console.error("Failed to load snippets", error);
         set({ loading: false, loadError: errorText(error) });
         throw error;
+      } finally {
+        // Taken once: kept, the answers would hold every note of the start for the whole session.
+        reads = null;
       }
       const [snippets, folders, tags] = lists;
       // Reading a long list and putting it in place are each a long task: the page answers
