@@ -116,7 +116,7 @@ runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
   const std::size_t run_size = parts.size;
   // Each run starts in memory of its own: it is handed away whole, so nothing is copied. The
   // text is sized up front and written through `used`, so that a row makes its room once; the
-  // last row of a run grows it within the room reserved, which is only touched as it is used.
+  // last row of a run grows it into the room reserved beyond the run's size.
   std::string out;
   std::size_t used = 0;
   const auto fresh = [&out, &used, run_size] {

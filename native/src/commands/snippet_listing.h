@@ -16,7 +16,7 @@ namespace quillnest::commands {
 // Given a sink (PartSink, call.h), the listing hands over its elements in runs while it still
 // reads the rest, so that the caller can carry and parse them meanwhile. Each run is a JSON
 // array of whole elements, of about `size` bytes (each but the last at least that), each
-// snippet in its fields form (records::append_snippet_fields, keys records::kSnippetFields);
+// snippet in its fields form (records::write_snippet_fields, keys records::kSnippetFields);
 // the calls come in order, from one thread at a time, before the answer. A listing that handed
 // over runs has handed every element, not necessarily in the result's order, and answers with
 // that order: `null` when the runs' elements are the result as they stand, or an array giving,
