@@ -73,6 +73,34 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
     [setActiveFolderId, setActiveTag],
   );
 
+  // The tag rows are most of the sidebar: their section is made again only when they change, not
+  // when another count does (a favourite or a to-do switched) or a key is typed in the search box.
+  const byTag = counts.byTag;
+  const tagSection = useMemo(
+    () => (
+      <SidebarSection
+        title={t("tags")}
+        createIcon={Tag}
+        createLabel={t("createTag")}
+        placeholder={t("newTag")}
+        emptyText={loadFailed ? undefined : t("noTags")}
+        onCreate={createTag}
+      >
+        {shownTags.map((name) => (
+          <SidebarRow
+            key={name}
+            label={`#${name}`}
+            count={byTag.get(name) ?? 0}
+            selected={name === activeTag}
+            value={name}
+            onChoose={chooseTag}
+          />
+        ))}
+      </SidebarSection>
+    ),
+    [t, loadFailed, createTag, shownTags, byTag, activeTag, chooseTag],
+  );
+
   return (
     <aside className="flex h-full flex-col gap-4 border-r border-black/5 bg-surface/70 px-3 py-4">
       <div>
@@ -124,25 +152,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
             />
           ))}
         </SidebarSection>
-        <SidebarSection
-          title={t("tags")}
-          createIcon={Tag}
-          createLabel={t("createTag")}
-          placeholder={t("newTag")}
-          emptyText={loadFailed ? undefined : t("noTags")}
-          onCreate={createTag}
-        >
-          {shownTags.map((name) => (
-            <SidebarRow
-              key={name}
-              label={`#${name}`}
-              count={counts.byTag.get(name) ?? 0}
-              selected={name === activeTag}
-              value={name}
-              onChoose={chooseTag}
-            />
-          ))}
-        </SidebarSection>
+        {tagSection}
       </div>
     </aside>
   );
