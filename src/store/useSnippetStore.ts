@@ -86,8 +86,17 @@ export const initialSnippetState: SnippetState = {
   loadError: null,
 };
 
+/**
+ * The list with the record of `record`'s id replaced by it; the list itself when it holds none
+ * (ids are unique). Found from the start, and the rest copied as it is: an action's note is
+ * mostly near the top, and a test of every id of thousands cost more than the copy.
+ */
 function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
-  return list.map((item) => (item.id === record.id ? record : item));
+  const at = list.findIndex((item) => item.id === record.id);
+  if (at < 0) return list;
+  const next = list.slice();
+  next[at] = record;
+  return next;
 }
 
 /**
