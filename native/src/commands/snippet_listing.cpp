@@ -143,11 +143,11 @@ runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
   const db::RowVisitor write = [&](const db::StepRow& row) -> tl::expected<void, std::string> {
     const auto s = db::map_snippet_view(row.planned(plan).unchecked_texts());
     if (!s) return read_failure(row);
-    const std::size_t room = 1 + records::snippet_fields_room(*s);
+    const std::size_t room = records::snippet_fields_room(*s);
     if (used + room > out.size()) out.resize(used + room);
     char* at = out.data() + used;
     if (used > 1) *at++ = ',';
-    at = records::write_snippet_fields(at, *s);
+    at = records::write_snippet_field_values(at, *s);
     if (at == nullptr) return read_failure(row);
     used = static_cast<std::size_t>(at - out.data());
     updated.push_back(s->updated_at);

@@ -191,8 +191,7 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
 }
 
 // The snippet's values in field order, each after its key: the object form. The fields form
-// has a writer of its own, made for speed (write_snippet_fields); a test holds them to the same
-// values.
+// has a writer of its own, made for speed (write_fields); a test holds them to the same values.
 void append_snippet_values(std::string& out, const SnippetView& s) {
   std::size_t field = 0;
   const auto next = [&out, &field] {
@@ -282,8 +281,7 @@ std::size_t snippet_fields_room(const SnippetView& s) {
 namespace {
 
 template <bool kStrict>
-char* write_fields(char* at, const SnippetView& s) {
-  *at++ = '[';
+char* write_field_values(char* at, const SnippetView& s) {
   for (const std::string_view text : {s.id, s.content, s.tags}) {
     at = write_ascii_json_string<kStrict>(at, text);
     if (kStrict && at == nullptr) return nullptr;
@@ -302,19 +300,26 @@ char* write_fields(char* at, const SnippetView& s) {
   *at++ = ',';
   at = write_integer(at, s.created_at);
   *at++ = ',';
-  at = write_integer(at, s.updated_at);
+  return write_integer(at, s.updated_at);
+}
+
+char* write_fields(char* at, const SnippetView& s) {
+  *at++ = '[';
+  at = write_field_values<false>(at, s);
   *at++ = ']';
   return at;
 }
 
 }  // namespace
 
-char* write_snippet_fields(char* at, const SnippetView& s) { return write_fields<true>(at, s); }
+char* write_snippet_field_values(char* at, const SnippetView& s) {
+  return write_field_values<true>(at, s);
+}
 
 void append_snippet_fields(std::string& out, const SnippetView& s) {
   const std::size_t from = out.size();
   out.resize(from + snippet_fields_room(s));
-  out.resize(static_cast<std::size_t>(write_fields<false>(out.data() + from, s) - out.data()));
+  out.resize(static_cast<std::size_t>(write_fields(out.data() + from, s) - out.data()));
 }
 
 std::string serialize_snippets(const std::vector<Snippet>& snippets) {
