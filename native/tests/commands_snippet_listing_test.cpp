@@ -203,6 +203,9 @@ TEST_F(SnippetListingTest, RunsInTheirOrderAreTheWholeList) {
   ASSERT_TRUE(pool_->execute("UPDATE snippets SET updated_at = rowid").wait());
   EXPECT_EQ(in_runs(kScan, 1).second, "null");
   EXPECT_EQ(in_runs(kScan, 100000).second, "null");
+  // But two of one time read one after the other swap, the first inserted first.
+  ASSERT_TRUE(pool_->execute("UPDATE snippets SET updated_at = 2 WHERE id = 's0'").wait());
+  EXPECT_EQ(in_runs(kScan, 1).second, "[0,1,3,2]");
   // No row: the empty list itself, and no run.
   ASSERT_TRUE(pool_->execute("DELETE FROM snippets").wait());
   const auto [none, empty] = in_runs(kScan, 1);
