@@ -40,16 +40,18 @@ export class FarChunks {
    * after one that is far below the view starts out far too, so that appending to a long list
    * draws nothing it would take away again; so does one that comes after more new cards of the
    * same commit than any view shows, so that a slice of a thousand cards spread over the list
-   * is not all drawn in one frame. Once the zone's height is known, new chunks stop as soon as
-   * this commit's new cards would fill it: any more would be drawn only to be taken away again by
-   * the observer's first report, in the very frame that shows the change.
+   * is not all drawn in one frame; and so does one right after the list's first chunk while that
+   * one reaches past the zone (a first list's later slices). Once the zone's height is known, new
+   * chunks stop as soon as this commit's new cards would fill it: any more would be drawn only to
+   * be taken away again by the observer's first report, in the very frame that shows the change.
    */
   attach(chunk: HTMLElement, count: number): void {
     const observer = this.observe(chunk);
     if (!observer) return;
     this.counts.set(chunk, count);
     const before = previousChunk(chunk);
-    const afterFirstPastZone = before !== null && this.firstPastZone?.chunk === before;
+    // Still the first: a chunk put before it since would have moved its end.
+    const afterFirstPastZone = before !== null && this.firstPastZone?.chunk === before && previousChunk(before) === null;
     if ((before && this.sides.get(before) === "below") || afterFirstPastZone || this.drawnNow >= this.zoneCards) {
       this.makeFar(chunk, count * this.cardHeight, "below");
     } else {
