@@ -17,6 +17,11 @@ class FakeObserver {
   unobserve(target: Element) {
     this.watched.delete(target);
   }
+  disconnected = false;
+  disconnect() {
+    this.watched.clear();
+    this.disconnected = true;
+  }
   /** `top` and `height` of the chunk against a root spanning 0 to 500. */
   report(target: Element, top: number, height: number) {
     const bottom = top + height;
@@ -158,6 +163,25 @@ describe("FarChunks", () => {
       expect([name, chunks[1].hasAttribute("data-far")]).toEqual([name, expected]);
       document.body.replaceChildren();
     }
+  });
+
+  it("lets go of the scroller once its last chunk leaves, and watches it again for the next", () => {
+    const far = new FarChunks(100);
+    const { scroller, chunks } = list(2);
+    const watch = vi.spyOn(scroller, "addEventListener");
+    const unwatch = vi.spyOn(scroller, "removeEventListener");
+    chunks.forEach((chunk) => far.attach(chunk, 3));
+    const first = FakeObserver.last!;
+    far.detach(chunks[0]);
+    expect(unwatch).not.toHaveBeenCalled();
+    far.detach(chunks[1]);
+    expect(first.disconnected).toBe(true);
+    expect(unwatch).toHaveBeenCalledWith("scroll", watch.mock.calls[0][1]);
+
+    far.attach(chunks[0], 3);
+    expect(FakeObserver.last).not.toBe(first);
+    expect([...FakeObserver.last!.watched]).toEqual([chunks[0]]);
+    expect(watch).toHaveBeenCalledTimes(2);
   });
 
   it("a chunk after one far above starts drawn", () => {

@@ -17,6 +17,8 @@ type Side = "near" | "above" | "below";
  */
 export class FarChunks {
   private observer: IntersectionObserver | null = null;
+  /** Stops the watch on the list's scroller that the observer was made with. */
+  private unwatchScroll: (() => void) | null = null;
   private readonly sides = new Map<Element, Side>();
   private readonly counts = new Map<Element, number>();
   /**
@@ -88,6 +90,14 @@ export class FarChunks {
     this.observer?.unobserve(chunk);
     this.sides.delete(chunk);
     this.counts.delete(chunk);
+    // The scroller outlives the list (an archive tab's list is made anew in it): with the last
+    // chunk gone, nothing of this list stays held by it. A chunk attached later makes both again.
+    if (this.counts.size === 0) {
+      this.unwatchScroll?.();
+      this.unwatchScroll = null;
+      this.observer?.disconnect();
+      this.observer = null;
+    }
   }
 
   private makeFar(chunk: HTMLElement, height: number, side: Side): void {
@@ -127,7 +137,9 @@ export class FarChunks {
     const root = scrollingAncestor(chunk);
     this.observer = new IntersectionObserver(this.update, { root, rootMargin: tuning.drawnMargin });
     // A scroll moves the first chunk's end against the zone without a word from the observer.
-    root?.addEventListener("scroll", () => (this.firstPastZone = null), { passive: true });
+    const scrolled = () => (this.firstPastZone = null);
+    root?.addEventListener("scroll", scrolled, { passive: true });
+    this.unwatchScroll = () => root?.removeEventListener("scroll", scrolled);
     return this.observer;
   }
 }
