@@ -16,11 +16,14 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-// The fields form as the listing writes it: into room made for it, or nothing when it refuses.
+// The fields form as the listing writes its values, into room made for them, between the
+// brackets of an array of its own; nothing when it refuses.
 std::optional<std::string> fields_form(const SnippetView& snippet) {
   std::string out(snippet_fields_room(snippet), '\0');
-  const char* end = write_snippet_fields(out.data(), snippet);
+  out[0] = '[';
+  char* end = write_snippet_field_values(out.data() + 1, snippet);
   if (end == nullptr) return std::nullopt;
+  *end++ = ']';
   out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
 }

@@ -189,8 +189,8 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
 }
 
 // The snippet's values in field order, each after its key: the object form. The fields form
-// has a writer of its own, made for speed (write_snippet_fields); a test holds them to the same
-// values.
+// has a writer of its own, made for speed (write_snippet_field_values); a test holds them to the
+// same values.
 void append_snippet_values(std::string& out, const SnippetView& s) {
   std::size_t field = 0;
   const auto next = [&out, &field] {
@@ -270,8 +270,7 @@ std::size_t snippet_fields_room(const SnippetView& s) {
          ascii_string_room(s.folder_id ? s.folder_id->size() : 0);
 }
 
-char* write_snippet_fields(char* at, const SnippetView& s) {
-  *at++ = '[';
+char* write_snippet_field_values(char* at, const SnippetView& s) {
   for (const std::string_view text : {s.id, s.content, s.tags}) {
     at = write_ascii_json_string(at, text);
     if (at == nullptr) return nullptr;
@@ -289,9 +288,7 @@ char* write_snippet_fields(char* at, const SnippetView& s) {
   *at++ = ',';
   at = write_integer(at, s.created_at);
   *at++ = ',';
-  at = write_integer(at, s.updated_at);
-  *at++ = ']';
-  return at;
+  return write_integer(at, s.updated_at);
 }
 
 std::string serialize_snippets(const std::vector<Snippet>& snippets) {

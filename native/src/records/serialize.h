@@ -56,12 +56,14 @@ void append_snippet_json(std::string& out, const SnippetView& snippet);
 // A snippet's fields form: the array of its values in kSnippetFields order, with every non-ASCII
 // character of its texts as a \u escape (a pair above U+FFFF). A web view carries and parses it
 // faster than the object, which it is rebuilt into there.
-// The most bytes the fields form of `snippet` takes, and the fields form written into `at`, which
-// has that much room; returns the end of what it wrote, or nullptr (having written some) when a
-// text is not UTF-8. For a writer that makes room once for many snippets, and checks the texts
+// The most bytes the fields form of `snippet` takes, and the fields form's values without its
+// brackets written into `at`, which has that much room (so a comma before them fits too);
+// returns the end of what it wrote, or nullptr (having written some) when a text is not UTF-8.
+// Many snippets' values, separated by commas, make one flat array of kSnippetFields.size()
+// values a snippet. For a writer that makes room once for many snippets, and checks the texts
 // on the way rather than before.
 std::size_t snippet_fields_room(const SnippetView& snippet);
-char* write_snippet_fields(char* at, const SnippetView& snippet);
+char* write_snippet_field_values(char* at, const SnippetView& snippet);
 
 // Bytes serialize_snippets writes for one snippet beyond its texts and their escapes: keys,
 // punctuation and numbers at most.
