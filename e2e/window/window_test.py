@@ -797,8 +797,15 @@ class ExpiredArchivesStartTest(unittest.TestCase):
                            rows)
 
         def archived_left():
-            with sqlite3.connect(home.database) as db:
-                return db.execute("SELECT count(*) FROM snippets WHERE is_archived = 1").fetchone()[0]
+            # The purge's writes lock the file now and then; a read that meets one asks again at
+            # the next poll rather than failing the test.
+            try:
+                with sqlite3.connect(home.database, timeout=30) as db:
+                    return db.execute("SELECT count(*) FROM snippets WHERE is_archived = 1").fetchone()[0]
+            except sqlite3.OperationalError as error:
+                if "locked" not in str(error):
+                    raise
+                return None
 
         driver.start()
         marks = driver.wait_for(
@@ -812,7 +819,7 @@ class ExpiredArchivesStartTest(unittest.TestCase):
 
         # The purge runs behind the list, deletes every expired archive and leaves the active notes.
         wait_until(lambda: archived_left() == 0, timeout=60, what="the purge of the expired archives")
-        with sqlite3.connect(home.database) as db:
+        with sqlite3.connect(home.database, timeout=30) as db:
             active = db.execute("SELECT count(*) FROM snippets WHERE is_archived = 0").fetchone()[0]
         self.assertEqual(active, self.ACTIVE)
 

@@ -128,8 +128,9 @@ TEST_F(SnippetListingTest, AnUnreadableRowGivesTheErrorOnly) {
   }
 }
 
-// The list the caller puts together: the runs' snippets, rebuilt from their fields, in the
-// answer's order, or the answer itself when no run was handed over.
+// The list the caller puts together: the runs' snippets, rebuilt from their values (a fixed
+// number of them for each snippet), in the answer's order, or the answer itself when no run was
+// handed over.
 records::JsonArray assembled(const std::vector<std::string>& runs, const std::string& answer) {
   auto parsed = [](const std::string& text) {
     auto value = records::parse_json(text);
@@ -141,12 +142,13 @@ records::JsonArray assembled(const std::vector<std::string>& runs, const std::st
   records::JsonArray elements;
   for (const auto& run : runs) {
     auto value = parsed(run);
-    for (auto& element : std::get<records::JsonArray>(value.value)) {
-      auto& fields = std::get<records::JsonArray>(element.value);
-      EXPECT_EQ(fields.size(), records::kSnippetFields.size());
+    auto& values = std::get<records::JsonArray>(value.value);
+    const std::size_t width = records::kSnippetFields.size();
+    EXPECT_EQ(values.size() % width, 0u) << run;
+    for (std::size_t from = 0; from + width <= values.size(); from += width) {
       records::JsonObject snippet;
-      for (std::size_t at = 0; at < fields.size(); ++at) {
-        snippet.emplace(records::kSnippetFields.at(at), std::move(fields[at]));
+      for (std::size_t at = 0; at < width; ++at) {
+        snippet.emplace(records::kSnippetFields[at], std::move(values[from + at]));
       }
       elements.push_back(records::JsonValue{std::move(snippet)});
     }
@@ -174,7 +176,7 @@ TEST_F(SnippetListingTest, RunsInTheirOrderAreTheWholeList) {
   ASSERT_NE(whole->find(R"("id":"s3")"), std::string::npos);
   EXPECT_LT(whole->find(R"("id":"s1")"), whole->find(R"("id":"s3")"));
   const auto expected = records::write_json(*records::parse_json(*whole));
-  for (std::size_t run_size : {1, 300, 700, 100000}) {
+  for (std::size_t run_size : {1, 300, 600, 100000}) {
     SCOPED_TRACE(run_size);
     auto [runs, answer] = in_runs(kScan, run_size);
     ASSERT_TRUE(answer) << answer.error();
@@ -184,7 +186,8 @@ TEST_F(SnippetListingTest, RunsInTheirOrderAreTheWholeList) {
       if (&run != &runs.back()) {
         EXPECT_GE(run.size(), run_size);
       }
-      EXPECT_TRUE(run.starts_with("[[\"") && run.ends_with("]]")) << run;
+      // One flat array: a snippet's id first, its updated_at last.
+      EXPECT_TRUE(run.starts_with("[\"s") && run.ends_with("]") && !run.ends_with("]]")) << run;
       texts += run;
     }
     EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](char c) { return c & 0x80; }));
@@ -200,6 +203,9 @@ TEST_F(SnippetListingTest, RunsInTheirOrderAreTheWholeList) {
   ASSERT_TRUE(pool_->execute("UPDATE snippets SET updated_at = rowid").wait());
   EXPECT_EQ(in_runs(kScan, 1).second, "null");
   EXPECT_EQ(in_runs(kScan, 100000).second, "null");
+  // But two of one time read one after the other swap, the first inserted first.
+  ASSERT_TRUE(pool_->execute("UPDATE snippets SET updated_at = 2 WHERE id = 's0'").wait());
+  EXPECT_EQ(in_runs(kScan, 1).second, "[0,1,3,2]");
   // No row: the empty list itself, and no run.
   ASSERT_TRUE(pool_->execute("DELETE FROM snippets").wait());
   const auto [none, empty] = in_runs(kScan, 1);

@@ -5,6 +5,7 @@
 
 #include "commands/snippet_commands.h"
 #include "commands/snippet_listing.h"
+#include "records/serialize.h"
 #include "runtime/runtime.h"
 #include "support/commands_fixture.h"
 
@@ -63,8 +64,8 @@ TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesAsSqliteDeliversThem)
   EXPECT_EQ(ids.front(), "\"s2\"");
   EXPECT_EQ(ids.back(), "\"s1\"");
 
-  // In parts (one a row, in the table's order, each snippet as its fields with the id first),
-  // put in the order answered: the same list.
+  // In parts (one a row, in the table's order, each snippet as its fields' values with the id
+  // first), put in the order answered: the same list.
   std::vector<std::string> runs;
   const commands::PartSink parts{1, [&runs](std::string run) { runs.push_back(std::move(run)); }};
   const auto order = runtime::global().block_on(commands::list_snippets(*pool_, parts));
@@ -74,9 +75,9 @@ TEST_F(SnippetCommandsTest, ListIsNewestUpdateFirstWithTiesAsSqliteDeliversThem)
   const auto places = json(*order);
   for (const auto& at : std::get<records::JsonArray>(places.value)) {
     const auto run = json(runs.at(std::get<std::int64_t>(at.value)));
-    const auto& fields =
-        std::get<records::JsonArray>(std::get<records::JsonArray>(run.value).at(0).value);
-    in_parts.push_back(records::write_json(fields.at(0)));
+    const auto& values = std::get<records::JsonArray>(run.value);
+    EXPECT_EQ(values.size(), records::kSnippetFields.size());
+    in_parts.push_back(records::write_json(values.at(0)));
   }
   EXPECT_EQ(in_parts, expected);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "records/json_value.h"
@@ -13,6 +14,30 @@ std::string json_string(std::string_view text) {
   std::string out;
   append_json_string(out, text);
   return out;
+}
+
+// The fields form as the listing writes its values, into room made for them, between the
+// brackets of an array of its own; nothing when it refuses.
+std::optional<std::string> fields_form(const SnippetView& snippet) {
+  std::string out(snippet_fields_room(snippet), '\0');
+  out[0] = '[';
+  char* end = write_snippet_field_values(out.data() + 1, snippet);
+  if (end == nullptr) return std::nullopt;
+  *end++ = ']';
+  out.resize(static_cast<std::size_t>(end - out.data()));
+  return out;
+}
+
+// `text` in the ASCII form, as the fields form writes a snippet's content.
+std::optional<std::string> ascii_string(std::string_view text) {
+  SnippetView snippet;
+  snippet.content = text;
+  std::optional<std::string> fields = fields_form(snippet);
+  if (!fields) return std::nullopt;
+  constexpr std::string_view kBefore = R"(["",)";
+  constexpr std::string_view kAfter = R"(,"",null,false,false,false,false,false,null,null,0,0])";
+  EXPECT_TRUE(fields->starts_with(kBefore) && fields->ends_with(kAfter)) << *fields;
+  return fields->substr(kBefore.size(), fields->size() - kBefore.size() - kAfter.size());
 }
 
 TEST(AppendJsonString, Escapes) {
@@ -58,25 +83,23 @@ TEST(AppendJsonString, InvalidUtf8BecomesReplacementCharacters) {
   for (const Case& c : cases) EXPECT_EQ(json_string(c.text), c.json);
 }
 
-// The ASCII form differs only where a character is not ASCII, which becomes a \u escape.
-TEST(AppendJsonString, AsciiFormEscapesEveryOtherCharacter) {
+// The ASCII form differs only where a character is not ASCII, which becomes a \u escape; text
+// that is not UTF-8 is refused rather than written.
+TEST(WriteSnippetFields, AsciiFormEscapesEveryOtherCharacter) {
   struct Case {
     std::string_view text;
-    std::string_view json;
+    std::optional<std::string_view> json;
   };
   const Case cases[] = {
       {"plain \"q\"\n\x7f", R"("plain \"q\"\n)"
                             "\x7f\""},
       {"é日本😀\u2028", R"("\u00e9\u65e5\u672c\ud83d\ude00\u2028")"},
       {"a\xff"
-       "b\xE6\x97",
-       R"("a\ufffdb\ufffd")"},
+       "b",
+       std::nullopt},
+      {"ab\xE6\x97", std::nullopt},  // cut short at the end
   };
-  for (const Case& c : cases) {
-    std::string out;
-    append_json_string(out, c.text, true);
-    EXPECT_EQ(out, c.json) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(ascii_string(c.text), c.json) << c.text;
 }
 
 // Plain text is looked at eight bytes at a time: a byte to escape is found at any offset in a
@@ -85,7 +108,7 @@ TEST(AppendJsonString, FindsEveryEscapeInLongText) {
   struct Case {
     std::string_view text;
     std::string_view json;
-    std::string_view ascii;
+    std::optional<std::string_view> ascii;  // none where the ASCII form refuses the text
   };
   const Case cases[] = {
       {"\"", R"(\")", R"(\")"},
@@ -95,7 +118,7 @@ TEST(AppendJsonString, FindsEveryEscapeInLongText) {
       {" !#[]\x7f", " !#[]\x7f", " !#[]\x7f"},
       {"é", "é", R"(\u00e9)"},
       {"😀", "😀", R"(\ud83d\ude00)"},
-      {"\xff", "\uFFFD", R"(\ufffd)"},
+      {"\xff", "\uFFFD", std::nullopt},
   };
   for (const Case& c : cases) {
     for (std::size_t at = 0; at <= 17; ++at) {
@@ -105,9 +128,12 @@ TEST(AppendJsonString, FindsEveryEscapeInLongText) {
       const std::string before(at, 'a');
       const std::string after(17 - at, 'a');
       EXPECT_EQ(json_string(text), "\"" + before + std::string(c.json) + after + "\"") << c.text;
-      std::string ascii;
-      append_json_string(ascii, text, true);
-      EXPECT_EQ(ascii, "\"" + before + std::string(c.ascii) + after + "\"") << c.text;
+      if (c.ascii) {
+        EXPECT_EQ(ascii_string(text), "\"" + before + std::string(*c.ascii) + after + "\"")
+            << c.text;
+      } else {
+        EXPECT_EQ(ascii_string(text), std::nullopt) << c.text;
+      }
     }
   }
 }
@@ -153,10 +179,10 @@ TEST(SerializeSnippets, FieldsFormIsTheObjectsValuesInKeyOrder) {
   for (const SnippetView& snippet : {full, bare}) {
     std::string object;
     append_snippet_json(object, snippet);
-    std::string fields;
-    append_snippet_fields(fields, snippet);
+    const std::optional<std::string> fields = fields_form(snippet);
+    ASSERT_TRUE(fields);
     const auto keyed = std::get<JsonObject>(parse_json(object)->value);
-    const auto values = std::get<JsonArray>(parse_json(fields)->value);
+    const auto values = std::get<JsonArray>(parse_json(*fields)->value);
     ASSERT_EQ(values.size(), kSnippetFields.size());
     // Keys in the order written: each "key": opens the next member.
     std::size_t from = 0;
@@ -168,9 +194,7 @@ TEST(SerializeSnippets, FieldsFormIsTheObjectsValuesInKeyOrder) {
     }
     EXPECT_EQ(keyed.size(), kSnippetFields.size());
   }
-  std::string fields;
-  append_snippet_fields(fields, full);
-  EXPECT_EQ(fields,
+  EXPECT_EQ(fields_form(full),
             R"(["s\"1","a\\b\n\u00e9\u65e5\ud83d\ude00","x,y","f1",true,false,true,false,true,10,)"
             R"(-20,-9223372036854775808,7])");
 }

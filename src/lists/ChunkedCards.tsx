@@ -29,7 +29,7 @@ interface ChunkedCardsProps<T> {
  * page for seconds; chunks far from view are not drawn at all (see `FarChunks`).
  */
 export function ChunkedCards<T>({ items, keyOf, render, cardHeight, style }: ChunkedCardsProps<T>) {
-  const chunks = useChunks(items, keyOf);
+  const chunks = useChunks(items, keyOf, undefined, { wholeAppends: true });
   const groups = useChunks(chunks, chunkKey, tuning.groupSize);
   // Each chunk lets go of it as it leaves, so nothing is left to end with the list.
   const [far] = useState(() => new FarChunks(cardHeight));

@@ -43,6 +43,21 @@ describe("chunkItems", () => {
     expect(sizes(again)).toEqual([51, 50, 100, 50, 50]);
   });
 
+  it("with whole appends, adds items at the end to the last chunk only when they all fit there", () => {
+    const whole = { wholeAppends: true };
+    const start = chunkItems(range(0, 12), keyOf, null, 50, 100, whole);
+    const fits = chunkItems(range(0, 100), keyOf, start, 50, 100, whole);
+    expect(sizes(fits)).toEqual([100]);
+    expect(fits.chunks[0].id).toBe(start.chunks[0].id);
+    const grown = chunkItems(range(0, 230), keyOf, fits, 50, 100, whole);
+    expect(sizes(grown)).toEqual([100, 50, 50, 30]);
+    expect(grown.chunks[0]).toBe(fits.chunks[0]);
+    expect(flat(grown)).toEqual(range(0, 230));
+    for (const chunk of grown.chunks) for (const item of chunk.items) expect(grown.chunkOf.get(item)).toBe(chunk.id);
+    // The same list in one go is cut as before.
+    expect(sizes(chunkItems(range(0, 230), keyOf, null, 50, 100, whole))).toEqual([50, 50, 50, 50, 30]);
+  });
+
   it("knows each item's chunk after changes that touched a few chunks only", () => {
     // n70 moved to the top, then n100 taken out: a later narrowing still finds every survivor's chunk.
     const moved = chunkItems(["n70", ...range(0, 120).filter((item) => item !== "n70")], keyOf, first, 50, 100);

@@ -53,6 +53,15 @@ interface Run<T> {
   items: T[];
 }
 
+export interface ChunkingOptions {
+  /**
+   * Items added at the end join the last chunk only when they all fit in it; more start chunks of
+   * their own. A drawn chunk then does not take in hundreds of cards far below the view (a first
+   * list's second slice filling its top chunk), which would all be drawn with it.
+   */
+  wholeAppends?: boolean;
+}
+
 /**
  * Splits `items` into chunks of at most `max` items, in order, each item staying in the chunk it
  * was in before wherever the order allows. A chunk whose items are unchanged is the same object as
@@ -69,8 +78,9 @@ export function chunkItems<T>(
   previous: Chunking<T> | null,
   size: number = tuning.chunkSize,
   max = size + Math.ceil(size / tuning.chunkSlack),
+  { wholeAppends = false }: ChunkingOptions = {},
 ): Chunking<T> {
-  if (previous && extends_(items, previous)) return append(items, keyOf, previous, size, max);
+  if (previous && extends_(items, previous)) return append(items, keyOf, previous, size, max, wholeAppends);
   if (previous) return patch(items, keyOf, previous, size, max);
   return rechunk(items, keyOf, null, size, max);
 }
@@ -196,7 +206,14 @@ function extends_<T>(items: readonly T[], previous: Chunking<T>): boolean {
 }
 
 /** The chunks of `previous` with the items after them added to the last one and to new chunks. */
-function append<T>(items: readonly T[], keyOf: (item: T) => string, previous: Chunking<T>, size: number, max: number): Chunking<T> {
+function append<T>(
+  items: readonly T[],
+  keyOf: (item: T) => string,
+  previous: Chunking<T>,
+  size: number,
+  max: number,
+  whole: boolean,
+): Chunking<T> {
   let index = previous.items.length;
   if (index === items.length) return previous;
   const chunks = [...previous.chunks];
@@ -206,7 +223,7 @@ function append<T>(items: readonly T[], keyOf: (item: T) => string, previous: Ch
   let nextId = previous.nextId;
   const last = chunks[chunks.length - 1];
   const room = Math.min(max - last.items.length, items.length - index);
-  if (room > 0) {
+  if (room > 0 && (!whole || room === items.length - index)) {
     const added = items.slice(index, index + room);
     if (chunkOf) for (const item of added) chunkOf.set(keyOf(item), last.id);
     chunks[chunks.length - 1] = { id: last.id, items: [...last.items, ...added] };

@@ -17,6 +17,11 @@ class FakeObserver {
   unobserve(target: Element) {
     this.watched.delete(target);
   }
+  disconnected = false;
+  disconnect() {
+    this.watched.clear();
+    this.disconnected = true;
+  }
   /** `top` and `height` of the chunk against a root spanning 0 to 500. */
   report(target: Element, top: number, height: number) {
     const bottom = top + height;
@@ -133,6 +138,50 @@ describe("FarChunks", () => {
     far.counted(chunks[0], 6);
     far.attach(chunks[1], 3);
     expect(chunks[1].hasAttribute("data-far")).toBe(true);
+  });
+
+  it("starts a chunk after a first chunk that reaches past the zone as far, unless scrolled or shortened since", async () => {
+    type Change = (scroller: HTMLElement, first: HTMLElement, far: FarChunks) => void;
+    const none: Change = () => {};
+    // The first chunk is 600 pixels tall against a zone of 500: it ends past the zone.
+    const cases: { name: string; height?: number; change: Change; far: boolean }[] = [
+      { name: "as last seen", change: none, far: true },
+      { name: "ending within the zone", height: 300, change: none, far: false },
+      { name: "scrolled", change: (scroller) => scroller.dispatchEvent(new Event("scroll")), far: false },
+      { name: "fewer cards", change: (_, first, far) => far.counted(first, 2), far: false },
+      { name: "more cards", change: (_, first, far) => far.counted(first, 4), far: true },
+    ];
+    for (const { name, height = 600, change, far: expected } of cases) {
+      const far = new FarChunks(100);
+      const { scroller, chunks } = list(2);
+      far.attach(chunks[0], 3);
+      FakeObserver.last!.report(chunks[0], 0, height);
+      // Nothing new drawn in the commit that attaches the second chunk.
+      await Promise.resolve();
+      change(scroller, chunks[0], far);
+      far.attach(chunks[1], 3);
+      expect([name, chunks[1].hasAttribute("data-far")]).toEqual([name, expected]);
+      document.body.replaceChildren();
+    }
+  });
+
+  it("lets go of the scroller once its last chunk leaves, and watches it again for the next", () => {
+    const far = new FarChunks(100);
+    const { scroller, chunks } = list(2);
+    const watch = vi.spyOn(scroller, "addEventListener");
+    const unwatch = vi.spyOn(scroller, "removeEventListener");
+    chunks.forEach((chunk) => far.attach(chunk, 3));
+    const first = FakeObserver.last!;
+    far.detach(chunks[0]);
+    expect(unwatch).not.toHaveBeenCalled();
+    far.detach(chunks[1]);
+    expect(first.disconnected).toBe(true);
+    expect(unwatch).toHaveBeenCalledWith("scroll", watch.mock.calls[0][1]);
+
+    far.attach(chunks[0], 3);
+    expect(FakeObserver.last).not.toBe(first);
+    expect([...FakeObserver.last!.watched]).toEqual([chunks[0]]);
+    expect(watch).toHaveBeenCalledTimes(2);
   });
 
   it("a chunk after one far above starts drawn", () => {

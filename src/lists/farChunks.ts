@@ -17,6 +17,8 @@ type Side = "near" | "above" | "below";
  */
 export class FarChunks {
   private observer: IntersectionObserver | null = null;
+  /** Stops the watch on the list's scroller that the observer was made with. */
+  private unwatchScroll: (() => void) | null = null;
   private readonly sides = new Map<Element, Side>();
   private readonly counts = new Map<Element, number>();
   /**
@@ -26,6 +28,11 @@ export class FarChunks {
   private drawnNow = 0;
   /** Cards that fill the drawn zone at the guessed height, once the observer has told its size. */
   private zoneCards: number = tuning.newCardsDrawnAtOnce;
+  /**
+   * The list's first chunk while the observer last saw it reach past the drawn zone's bottom, with
+   * no scroll and no card fewer since: a chunk that comes right after it starts below the zone.
+   */
+  private firstPastZone: { chunk: Element; count: number } | null = null;
 
   /** `cardHeight`: the room a card is given in a chunk that was never drawn. */
   constructor(private readonly cardHeight: number) {}
@@ -35,16 +42,19 @@ export class FarChunks {
    * after one that is far below the view starts out far too, so that appending to a long list
    * draws nothing it would take away again; so does one that comes after more new cards of the
    * same commit than any view shows, so that a slice of a thousand cards spread over the list
-   * is not all drawn in one frame. Once the zone's height is known, new chunks stop as soon as
-   * this commit's new cards would fill it: any more would be drawn only to be taken away again by
-   * the observer's first report, in the very frame that shows the change.
+   * is not all drawn in one frame; and so does one right after the list's first chunk while that
+   * one reaches past the zone (a first list's later slices). Once the zone's height is known, new
+   * chunks stop as soon as this commit's new cards would fill it: any more would be drawn only to
+   * be taken away again by the observer's first report, in the very frame that shows the change.
    */
   attach(chunk: HTMLElement, count: number): void {
     const observer = this.observe(chunk);
     if (!observer) return;
     this.counts.set(chunk, count);
     const before = previousChunk(chunk);
-    if ((before && this.sides.get(before) === "below") || this.drawnNow >= this.zoneCards) {
+    // Still the first: a chunk put before it since would have moved its end.
+    const afterFirstPastZone = before !== null && this.firstPastZone?.chunk === before && previousChunk(before) === null;
+    if ((before && this.sides.get(before) === "below") || afterFirstPastZone || this.drawnNow >= this.zoneCards) {
       this.makeFar(chunk, count * this.cardHeight, "below");
     } else {
       this.sides.set(chunk, "near");
@@ -63,6 +73,8 @@ export class FarChunks {
     const before = this.counts.get(chunk);
     if (before === undefined || before === count) return;
     this.counts.set(chunk, count);
+    // Fewer cards may end it within the zone; more only move its end further down.
+    if (this.firstPastZone?.chunk === chunk && count < this.firstPastZone.count) this.firstPastZone = null;
     if (this.sides.get(chunk) === "near") {
       // Cards that join a drawn chunk are drawn too: a chunk added after it in the same commit
       // (the first list's second slice fills the top chunk and starts the next) counts them.
@@ -74,9 +86,18 @@ export class FarChunks {
   }
 
   detach(chunk: HTMLElement): void {
+    if (this.firstPastZone?.chunk === chunk) this.firstPastZone = null;
     this.observer?.unobserve(chunk);
     this.sides.delete(chunk);
     this.counts.delete(chunk);
+    // The scroller outlives the list (an archive tab's list is made anew in it): with the last
+    // chunk gone, nothing of this list stays held by it. A chunk attached later makes both again.
+    if (this.counts.size === 0) {
+      this.unwatchScroll?.();
+      this.unwatchScroll = null;
+      this.observer?.disconnect();
+      this.observer = null;
+    }
   }
 
   private makeFar(chunk: HTMLElement, height: number, side: Side): void {
@@ -92,6 +113,10 @@ export class FarChunks {
       const chunk = entry.target as HTMLElement;
       const side = this.sides.get(chunk);
       if (side === undefined) continue;
+      if (entry.rootBounds && previousChunk(chunk) === null) {
+        const past = entry.isIntersecting && entry.boundingClientRect.bottom > entry.rootBounds.bottom;
+        this.firstPastZone = past ? { chunk, count: this.counts.get(chunk) ?? 0 } : null;
+      }
       if (entry.isIntersecting) {
         if (side === "near") continue;
         delete chunk.dataset.far;
@@ -109,7 +134,12 @@ export class FarChunks {
   /** The observer, made with the first chunk: its root is the element that scrolls the list. */
   private observe(chunk: HTMLElement): IntersectionObserver | null {
     if (this.observer || typeof IntersectionObserver === "undefined") return this.observer;
-    this.observer = new IntersectionObserver(this.update, { root: scrollingAncestor(chunk), rootMargin: tuning.drawnMargin });
+    const root = scrollingAncestor(chunk);
+    this.observer = new IntersectionObserver(this.update, { root, rootMargin: tuning.drawnMargin });
+    // A scroll moves the first chunk's end against the zone without a word from the observer.
+    const scrolled = () => (this.firstPastZone = null);
+    root?.addEventListener("scroll", scrolled, { passive: true });
+    this.unwatchScroll = () => root?.removeEventListener("scroll", scrolled);
     return this.observer;
   }
 }

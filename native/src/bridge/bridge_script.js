@@ -10,9 +10,11 @@
  * to the script message handler named `channel`.
  * @param {string} channel the handler's secret name
  * @param {number} ahead how many later parts of a long list may be asked for at once
- * @param {(fields: unknown[]) => object} snippet a snippet object from its fields form
+ * @param {number} width how many values each snippet has in a part
+ * @param {(values: unknown[], at: number) => object} snippet a snippet object from its values
+ *   in a part, from `at` on
  */
-function installBridge(channel, ahead, snippet) {
+function installBridge(channel, ahead, width, snippet) {
   // Everything the script needs is taken before the page's own scripts run, so the page
   // cannot bend the bridge by replacing JSON, btoa or the handler.
   const handler = window.webkit.messageHandlers[channel];
@@ -37,9 +39,9 @@ function installBridge(channel, ahead, snippet) {
   };
   /** @param {Reply} part @returns {object[]} */
   const snippets = (part) => {
-    const rows = answer(part);
-    const list = new NativeArray(rows.length);
-    for (let at = 0; at < rows.length; at++) list[at] = snippet(rows[at]);
+    const values = answer(part);
+    const list = new NativeArray(values.length / width);
+    for (let at = 0; at < list.length; at++) list[at] = snippet(values, at * width);
     return list;
   };
   /** @param {any} error @returns {never} */
@@ -84,11 +86,11 @@ function installBridge(channel, ahead, snippet) {
         // The snippet list comes as several arrays, made while the rows are still read, and
         // then their order, which the listing decides (commands/snippet_listing.h): null when
         // they stand in it, or where each place's element is among them; it is applied as it
-        // comes. Each snippet comes as the array of its fields, a third shorter than the object
-        // to carry and to parse, and the page spends most of a long list's time parsing. Several
-        // parts are asked for at a time, so that they are made and carried while the page
-        // parses one; they come in order, and what was asked for past the last one is refused
-        // and ignored.
+        // comes. Each part is one flat array of its snippets' values, `width` a snippet: a third
+        // shorter than the objects to carry, and with no array a snippet to parse and let go, as
+        // the page spends most of a long list's time parsing. Several parts are asked for at a
+        // time, so that they are made and carried while the page parses one; they come in
+        // order, and what was asked for past the last one is refused and ignored.
         /** @type {object[][]} */
         const lists = [];
         let ended = false;

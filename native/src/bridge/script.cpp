@@ -12,15 +12,18 @@ std::string_view bridge_script_source();
 
 namespace {
 
-// `(fields) => ({"id": fields[0], …})`: a snippet object from its fields form, its keys in the
-// object form's order, written out so that the engine compiles one shape for every snippet.
+// `(values, at) => ({"id": values[at], "content": values[at + 1], …})`: a snippet object from
+// its fields form's values in a run from `at` on, its keys in the object form's order, written
+// out so that the engine compiles one shape for every snippet.
 std::string snippet_builder() {
-  std::string source = "(fields) => ({";
+  std::string source = "(values, at) => ({";
   for (std::size_t at = 0; at < records::kSnippetFields.size(); ++at) {
     if (at > 0) source += ", ";
     source += '"';
     source += records::kSnippetFields[at];
-    source += "\": fields[" + std::to_string(at) + "]";
+    source += "\": values[at";
+    if (at > 0) source += " + " + std::to_string(at);
+    source += ']';
   }
   source += "})";
   return source;
@@ -36,7 +39,9 @@ std::string bridge_script(std::string_view channel) {
   script += bridge_script_source();
   script += "\ninstallBridge('";
   script += channel;
-  script += "', " + std::to_string(ReplyStore::kAhead) + ", " + snippet_builder() + ");\n})();\n";
+  script += "', " + std::to_string(ReplyStore::kAhead) + ", " +
+            std::to_string(records::kSnippetFields.size()) + ", " + snippet_builder() +
+            ");\n})();\n";
   return script;
 }
 

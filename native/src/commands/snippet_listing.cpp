@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -37,16 +38,15 @@ std::vector<std::uint32_t> newest_first(const std::vector<std::int64_t>& updated
   return order;
 }
 
-bool in_order(const std::vector<std::uint32_t>& order) {
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i] != i) return false;
+// The answer after the runs: `null` when the rows were read in the list's order, or for each
+// place the position of its element. They were exactly when each was updated strictly later
+// than the next (rows of one time would swap): seen in one pass, so the list's last answer,
+// which the page waits for, does not wait for a sort that would change nothing.
+std::string order_text(const std::vector<std::int64_t>& updated) {
+  if (std::adjacent_find(updated.begin(), updated.end(), std::less_equal<>()) == updated.end()) {
+    return "null";
   }
-  return true;
-}
-
-// The answer after the runs: `null`, or for each place the position of its element.
-std::string order_text(const std::vector<std::uint32_t>& order) {
-  if (in_order(order)) return "null";
+  const std::vector<std::uint32_t> order = newest_first(updated);
   std::string text = "[";
   text.reserve(order.size() * 7 + 2);
   for (const auto at : order) {
@@ -143,11 +143,11 @@ runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
   const db::RowVisitor write = [&](const db::StepRow& row) -> tl::expected<void, std::string> {
     const auto s = db::map_snippet_view(row.planned(plan).unchecked_texts());
     if (!s) return read_failure(row);
-    const std::size_t room = 1 + records::snippet_fields_room(*s);
+    const std::size_t room = records::snippet_fields_room(*s);
     if (used + room > out.size()) out.resize(used + room);
     char* at = out.data() + used;
     if (used > 1) *at++ = ',';
-    at = records::write_snippet_fields(at, *s);
+    at = records::write_snippet_field_values(at, *s);
     if (at == nullptr) return read_failure(row);
     used = static_cast<std::size_t>(at - out.data());
     updated.push_back(s->updated_at);
@@ -161,7 +161,7 @@ runtime::Task<Answer> write_snippet_list_in_parts(const db::DatabasePool& pool,
   if (!written) co_return failure(std::move(written));
   if (updated.empty()) co_return std::string("[]");
   if (used > 1) hand();
-  co_return order_text(newest_first(updated));
+  co_return order_text(updated);
 }
 
 }  // namespace quillnest::commands

@@ -11,19 +11,20 @@
 namespace quillnest::commands {
 
 // The snippet listing, the one command whose answer may come in parts: the one place that knows
-// what the parts hold and in which order their elements stand.
+// what the parts hold and in which order their snippets stand.
 //
-// Given a sink (PartSink, call.h), the listing hands over its elements in runs while it still
-// reads the rest, so that the caller can carry and parse them meanwhile. Each run is a JSON
-// array of whole elements, of about `size` bytes (each but the last at least that), each
-// snippet in its fields form (records::write_snippet_fields, keys records::kSnippetFields);
-// the calls come in order, from one thread at a time, before the answer. A listing that handed
-// over runs has handed every element, not necessarily in the result's order, and answers with
-// that order: `null` when the runs' elements are the result as they stand, or an array giving,
-// for each place of the result, the position of its element among the runs' elements, counted
-// from 0. One that handed over none answers with the whole result (the empty list). An error
-// answer voids the runs handed over. Runs and answer are in ASCII, every other character
-// written as a \u escape, so that they go on to a web view as they are.
+// Given a sink (PartSink, call.h), the listing hands over its snippets in runs while it still
+// reads the rest, so that the caller can carry and parse them meanwhile. Each run is one flat
+// JSON array of whole snippets, of about `size` bytes (each but the last at least that): the
+// values of each one's fields form, records::kSnippetFields.size() of them, one snippet after
+// the other (records::write_snippet_field_values), with no array a snippet for the page to
+// parse and let go. The calls come in order, from one thread at a time, before the answer. A
+// listing that handed over runs has handed every snippet, not necessarily in the result's
+// order, and answers with that order: `null` when the runs' snippets are the result as they
+// stand, or an array giving, for each place of the result, the position of its snippet among
+// the runs' snippets, counted from 0. One that handed over none answers with the whole result
+// (the empty list). An error answer voids the runs handed over. Runs and answer are in ASCII,
+// every other character written as a \u escape, so that they go on to a web view as they are.
 
 // What list_snippets reads: every snippet in the list's order for the whole answer, or, for the
 // listing in parts, in the table's own order, newest inserted first: close to the list's, and

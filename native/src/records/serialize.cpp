@@ -102,9 +102,9 @@ char* write_bytes(char* at, const char* bytes, std::size_t length) {
   return at + length;
 }
 
-// The ASCII form of append_json_string, into room for ascii_string_room(text.size()) bytes; when
-// `kStrict`, nullptr (after writing some) for text that is not UTF-8.
-template <bool kStrict>
+// A JSON string with every non-ASCII character as a \u escape (a pair above U+FFFF), as a web
+// view carries such text fastest, into room for ascii_string_room(text.size()) bytes; nullptr
+// (after writing some) for text that is not UTF-8.
 char* write_ascii_json_string(char* at, std::string_view text) {
   *at++ = '"';
   std::size_t run = 0;  // start of the plain bytes not yet copied
@@ -114,10 +114,8 @@ char* write_ascii_json_string(char* at, std::string_view text) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       const Utf8Step step = next_utf8(text, i);
-      if (kStrict && !step.valid) return nullptr;
-      // Text that is not UTF-8 is still written, with U+FFFD in its place.
-      at = step.valid ? write_code_point_escape(at, text.data() + i, step.length)
-                      : write_bytes(at, "\\ufffd", 6);
+      if (!step.valid) return nullptr;
+      at = write_code_point_escape(at, text.data() + i, step.length);
       i += step.length;
     } else {
       at = write_escape(at, byte);
@@ -130,8 +128,8 @@ char* write_ascii_json_string(char* at, std::string_view text) {
   return at;
 }
 
-// Every byte takes at most six in the ASCII form: a control as \u00XX, a byte that is not UTF-8
-// as \ufffd; a sequence takes at most three a byte (a \u escape, a pair for four bytes).
+// Every byte takes at most six in the ASCII form: a control as \u00XX; a sequence takes at most
+// three a byte (a \u escape, a pair for four bytes).
 constexpr std::size_t ascii_string_room(std::size_t length) { return 2 + 6 * length; }
 
 template <class Integer>
@@ -191,8 +189,8 @@ std::string serialize_list(const std::vector<Record>& records, std::size_t overh
 }
 
 // The snippet's values in field order, each after its key: the object form. The fields form
-// has a writer of its own, made for speed (write_snippet_fields); a test holds them to the same
-// values.
+// has a writer of its own, made for speed (write_snippet_field_values); a test holds them to the
+// same values.
 void append_snippet_values(std::string& out, const SnippetView& s) {
   std::size_t field = 0;
   const auto next = [&out, &field] {
@@ -231,14 +229,7 @@ void append_code_point_escape(std::string& out, std::string_view sequence) {
   out.append(escape, write_code_point_escape(escape, sequence.data(), sequence.size()));
 }
 
-void append_json_string(std::string& out, std::string_view text, bool ascii) {
-  if (ascii) {
-    const std::size_t from = out.size();
-    out.resize(from + ascii_string_room(text.size()));
-    out.resize(static_cast<std::size_t>(write_ascii_json_string<false>(out.data() + from, text) -
-                                        out.data()));
-    return;
-  }
+void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t run = 0;  // start of the plain bytes not yet copied
   std::size_t i = 0;
@@ -279,19 +270,14 @@ std::size_t snippet_fields_room(const SnippetView& s) {
          ascii_string_room(s.folder_id ? s.folder_id->size() : 0);
 }
 
-namespace {
-
-template <bool kStrict>
-char* write_fields(char* at, const SnippetView& s) {
-  *at++ = '[';
+char* write_snippet_field_values(char* at, const SnippetView& s) {
   for (const std::string_view text : {s.id, s.content, s.tags}) {
-    at = write_ascii_json_string<kStrict>(at, text);
-    if (kStrict && at == nullptr) return nullptr;
+    at = write_ascii_json_string(at, text);
+    if (at == nullptr) return nullptr;
     *at++ = ',';
   }
-  at =
-      s.folder_id ? write_ascii_json_string<kStrict>(at, *s.folder_id) : write_bytes(at, "null", 4);
-  if (kStrict && at == nullptr) return nullptr;
+  at = s.folder_id ? write_ascii_json_string(at, *s.folder_id) : write_bytes(at, "null", 4);
+  if (at == nullptr) return nullptr;
   for (const bool flag : {s.is_pinned, s.is_favorite, s.is_todo, s.is_done, s.is_archived}) {
     at = flag ? write_bytes(at, ",true", 5) : write_bytes(at, ",false", 6);
   }
@@ -302,19 +288,7 @@ char* write_fields(char* at, const SnippetView& s) {
   *at++ = ',';
   at = write_integer(at, s.created_at);
   *at++ = ',';
-  at = write_integer(at, s.updated_at);
-  *at++ = ']';
-  return at;
-}
-
-}  // namespace
-
-char* write_snippet_fields(char* at, const SnippetView& s) { return write_fields<true>(at, s); }
-
-void append_snippet_fields(std::string& out, const SnippetView& s) {
-  const std::size_t from = out.size();
-  out.resize(from + snippet_fields_room(s));
-  out.resize(static_cast<std::size_t>(write_fields<false>(out.data() + from, s) - out.data()));
+  return write_integer(at, s.updated_at);
 }
 
 std::string serialize_snippets(const std::vector<Snippet>& snippets) {

@@ -24,9 +24,8 @@ std::string serialize_export_result(const ExportResult& result);
 // them above U+FFFF.
 void append_code_point_escape(std::string& out, std::string_view sequence);
 
-// Appends `text` as a JSON string with the writers' escapes; with `ascii`, every non-ASCII
-// character as a \u escape too (a pair above U+FFFF), as a web view carries such text fastest.
-void append_json_string(std::string& out, std::string_view text, bool ascii = false);
+// Appends `text` as a JSON string with the writers' escapes.
+void append_json_string(std::string& out, std::string_view text);
 
 // A snippet's fields as views into texts someone else owns, so that a writer can go from stored
 // rows to JSON without building records first.
@@ -54,17 +53,17 @@ inline constexpr std::array<std::string_view, 13> kSnippetFields = {
 // Appends one snippet object, exactly as serialize_snippets writes each element.
 void append_snippet_json(std::string& out, const SnippetView& snippet);
 
-// Appends one snippet in its fields form: the array of its values in kSnippetFields order, texts
-// in ASCII as append_json_string writes them. A web view carries and parses it faster than the
-// object, which it is rebuilt into there.
-void append_snippet_fields(std::string& out, const SnippetView& snippet);
-
-// The most bytes the fields form of `snippet` takes, and the fields form written into `at`, which
-// has that much room; returns the end of what it wrote, or nullptr (having written some) when a
-// text is not UTF-8. For a writer that makes room once for many snippets, and checks the texts
+// A snippet's fields form: the array of its values in kSnippetFields order, with every non-ASCII
+// character of its texts as a \u escape (a pair above U+FFFF). A web view carries and parses it
+// faster than the object, which it is rebuilt into there.
+// The most bytes the fields form of `snippet` takes, and the fields form's values without its
+// brackets written into `at`, which has that much room (so a comma before them fits too);
+// returns the end of what it wrote, or nullptr (having written some) when a text is not UTF-8.
+// Many snippets' values, separated by commas, make one flat array of kSnippetFields.size()
+// values a snippet. For a writer that makes room once for many snippets, and checks the texts
 // on the way rather than before.
 std::size_t snippet_fields_room(const SnippetView& snippet);
-char* write_snippet_fields(char* at, const SnippetView& snippet);
+char* write_snippet_field_values(char* at, const SnippetView& snippet);
 
 // Bytes serialize_snippets writes for one snippet beyond its texts and their escapes: keys,
 // punctuation and numbers at most.
