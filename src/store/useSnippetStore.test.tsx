@@ -226,12 +226,24 @@ describe("creating and editing snippets", () => {
     await store.getState().addSnippetFromText("#one");
     const edited: UiSnippet = { ...store.getState().snippets[1], content: "now #two", isArchived: true };
     vi.mocked(Date.now).mockReturnValue(NOW + 5);
-    await store.getState().updateSnippet(edited);
+    // What runs alongside the update finds the store already holding the saved record.
+    const alongside = vi.fn(() => store.getState().snippets[1].content);
+    await store.getState().updateSnippet(edited, alongside);
 
     const saved = store.getState().snippets[1];
     expect(saved).toMatchObject({ id: "s", tags: ["two"], isArchived: true, archivedAt: NOW + 5, updatedAt: NOW + 5 });
     expect(sentSnippet(bridge, 1)).toMatchObject({ id: "s", tags: "two", archived_at: NOW + 5 });
     expect(store.getState().tags.map((t) => t.name)).toEqual(["one", "two"]);
+    expect(alongside).toHaveBeenCalledTimes(1);
+    expect(alongside).toHaveReturnedWith("now #two");
+  });
+
+  it("runs nothing alongside an edit whose save fails", async () => {
+    const [store, bridge] = await loadedStore({ snippets: [row("s")] });
+    bridge.fail("upsert_snippet", "disk full");
+    const alongside = vi.fn();
+    await expect(store.getState().updateSnippet({ ...store.getState().snippets[0], content: "x" }, alongside)).rejects.toBe("disk full");
+    expect(alongside).not.toHaveBeenCalled();
   });
 });
 

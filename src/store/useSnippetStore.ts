@@ -53,7 +53,12 @@ export interface SnippetActions {
   setActiveTag(tag: string | null): void;
   setActiveFolderId(folderId: string | null): void;
   addSnippetFromText(text: string): Promise<void>;
-  updateSnippet(snippet: UiSnippet): Promise<void>;
+  /**
+   * Saves the note's new text with the tags it names. `alongside`, once the save has succeeded,
+   * runs right after the store takes the record, in the same task: what it changes (an editor
+   * closing) is drawn in the same update as the record.
+   */
+  updateSnippet(snippet: UiSnippet, alongside?: () => void): Promise<void>;
   archiveSnippet(id: string): Promise<void>;
   unarchiveSnippet(id: string): Promise<void>;
   deleteSnippet(id: string): Promise<void>;
@@ -81,8 +86,17 @@ export const initialSnippetState: SnippetState = {
   loadError: null,
 };
 
+/**
+ * The list with the record of `record`'s id replaced by it; the list itself when it holds none
+ * (ids are unique). Found from the start, and the rest copied as it is: an action's note is
+ * mostly near the top, and a test of every id of thousands cost more than the copy.
+ */
 function replaceById<T extends { id: string }>(list: T[], record: T): T[] {
-  return list.map((item) => (item.id === record.id ? record : item));
+  const at = list.findIndex((item) => item.id === record.id);
+  if (at < 0) return list;
+  const next = list.slice();
+  next[at] = record;
+  return next;
 }
 
 /**
@@ -265,7 +279,7 @@ export function createSnippetStore() {
         set((state) => ({ snippets: [snippet, ...state.snippets], tags: mergeNewTags(state.tags, names) }));
       },
 
-      async updateSnippet(snippet) {
+      async updateSnippet(snippet, alongside) {
         const names = extractHashtags(snippet.content);
         const record = normalizeSnippetState({ ...snippet, tags: names, updatedAt: Date.now() });
         await saveSnippet(record);
@@ -273,6 +287,7 @@ export function createSnippetStore() {
           snippets: replaceById(state.snippets, record),
           tags: mergeNewTags(state.tags, names),
         }));
+        alongside?.();
       },
 
       archiveSnippet: (id) => moveSnippet(id, (now) => ({ isArchived: true, archivedAt: now, deletedAt: null })),

@@ -58,13 +58,13 @@ function cardParts(snippet: UiSnippet, state: CardState, setState: SetCardState)
   const change = (patch: Partial<CardState>) => setState((state) => patched(state, patch));
   const editText = state.editText ?? snippet.content;
   // A failed save rejects out of here, so the editor stays open with the text as typed. The editor
-  // closes at once after the store's update, before the next frame: left to React's scheduler, the
-  // close often came a frame later than the new text, and the saved note showed that much later.
+  // closes with the store's update, in one render and commit, before the next frame: left to
+  // React's scheduler, the close often came a frame later than the new text, and the saved note
+  // showed that much later; closed after it, the cards were drawn and committed twice.
   const save = async () => {
     const content = editText.trim();
     if (content === "") return;
-    await useSnippetStore.getState().updateSnippet({ ...snippet, content });
-    flushSync(() => change({ editing: false }));
+    await useSnippetStore.getState().updateSnippet({ ...snippet, content }, () => flushSync(() => change({ editing: false })));
   };
   const menuOpen = state.toolbar === "menuOpen";
   return {

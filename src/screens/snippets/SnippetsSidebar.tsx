@@ -4,7 +4,7 @@ import { useI18n } from "../../i18n";
 import { useSnippetStore, type FilterMode } from "../../store";
 import { SidebarRow } from "./SidebarRow";
 import { SidebarSection } from "./SidebarSection";
-import { activeSnippets, buildTagList, countSnippets } from "./snippetSelection";
+import { activeSnippets, countSnippets, tagListOf } from "./snippetSelection";
 
 /** New tag rows drawn in the same render as the rest: more than the sidebar shows at a time. */
 const rowsAtOnce = 40;
@@ -16,7 +16,9 @@ interface SnippetsSidebarProps {
 
 export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps) {
   const { t, language } = useI18n();
-  const snippets = useSnippetStore((state) => state.snippets);
+  // The counts, not the notes: a change that leaves every count as it was (a note edited or
+  // pinned) gives the same counts and does not draw the sidebar again.
+  const counts = useSnippetStore((state) => countSnippets(activeSnippets(state.snippets)));
   const folders = useSnippetStore((state) => state.folders);
   const tags = useSnippetStore((state) => state.tags);
   const activeFolderId = useSnippetStore((state) => state.activeFolderId);
@@ -33,10 +35,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
 
   // Each worked out once per change of the store's snippets, not at every keystroke in the search
   // box (which renders the sidebar too), nor each time the screen is shown again.
-  const active = activeSnippets(snippets);
-  const counts = countSnippets(active);
-  // eslint-disable-next-line react-hooks/preserve-manual-memoization -- countSnippets only reads `active` (both are cached by their argument).
-  const tagList = useMemo(() => buildTagList(tags, active, language), [tags, active, language]);
+  const tagList = useMemo(() => tagListOf(tags, counts, language), [tags, counts, language]);
 
   // Many new tag rows at once (the notes loaded at start) follow in a render of their own, after
   // the one that brings the list: at 100 000 notes with 357 tag names, making and laying out the
@@ -72,6 +71,34 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
       setActiveFolderId(null);
     },
     [setActiveFolderId, setActiveTag],
+  );
+
+  // The tag rows are most of the sidebar: their section is made again only when they change, not
+  // when another count does (a favourite or a to-do switched) or a key is typed in the search box.
+  const byTag = counts.byTag;
+  const tagSection = useMemo(
+    () => (
+      <SidebarSection
+        title={t("tags")}
+        createIcon={Tag}
+        createLabel={t("createTag")}
+        placeholder={t("newTag")}
+        emptyText={loadFailed ? undefined : t("noTags")}
+        onCreate={createTag}
+      >
+        {shownTags.map((name) => (
+          <SidebarRow
+            key={name}
+            label={`#${name}`}
+            count={byTag.get(name) ?? 0}
+            selected={name === activeTag}
+            value={name}
+            onChoose={chooseTag}
+          />
+        ))}
+      </SidebarSection>
+    ),
+    [t, loadFailed, createTag, shownTags, byTag, activeTag, chooseTag],
   );
 
   return (
@@ -125,25 +152,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
             />
           ))}
         </SidebarSection>
-        <SidebarSection
-          title={t("tags")}
-          createIcon={Tag}
-          createLabel={t("createTag")}
-          placeholder={t("newTag")}
-          emptyText={loadFailed ? undefined : t("noTags")}
-          onCreate={createTag}
-        >
-          {shownTags.map((name) => (
-            <SidebarRow
-              key={name}
-              label={`#${name}`}
-              count={counts.byTag.get(name) ?? 0}
-              selected={name === activeTag}
-              value={name}
-              onChoose={chooseTag}
-            />
-          ))}
-        </SidebarSection>
+        {tagSection}
       </div>
     </aside>
   );

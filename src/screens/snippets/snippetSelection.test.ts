@@ -93,6 +93,20 @@ describe("sidebar counts and tag list", () => {
     expect(counts.byTag.size).toBe(9);
   });
 
+  it("keeps the counts, or the maps of them, that a change leaves as they were", () => {
+    const before = [snippet("a", { tags: ["x", "y"], folderId: "f1" }), snippet("b", { tags: ["y"] })];
+    const counts = countSnippets(activeSnippets(before));
+    // An edit that keeps the tags, a pin: every count as it was, the same counts.
+    for (const change of [{ content: "edited" }, { isPinned: true }]) {
+      expect(countSnippets(activeSnippets([{ ...before[0], ...change }, before[1]]))).toBe(counts);
+    }
+    // A favourite: a new count, the folders' and tags' maps as they were.
+    const favourite = countSnippets(activeSnippets([{ ...before[0], isFavorite: true }, before[1]]));
+    expect(favourite.favorite).toBe(1);
+    expect(favourite.byTag).toBe(counts.byTag);
+    expect(favourite.byFolder).toBe(counts.byFolder);
+  });
+
   it("lists known tags and tags of active snippets once, in the language's order", () => {
     const known = [
       { name: "gone", createdAt: 1 },

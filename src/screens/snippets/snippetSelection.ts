@@ -126,41 +126,52 @@ const namesOf = new WeakMap<SidebarCounts, object>();
 
 /**
  * The counts after a change of a few active snippets, from the counts before: the changed
- * snippets taken off and the new ones added. Null when a folder or tag name comes or goes,
- * which a count in full puts in its place among the names.
+ * snippets taken off and the new ones added. The counts before themselves when that changes no
+ * count (a note edited or pinned), so that what shows them need not be drawn again. Null when a
+ * folder or tag name comes or goes, which a count in full puts in its place among the names.
  */
 function recount({ removed, added }: Change<UiSnippet>, last: SidebarCounts, active: readonly UiSnippet[]): SidebarCounts | null {
-  const counts: SidebarCounts = {
-    all: active.length,
-    todo: last.todo,
-    favorite: last.favorite,
-    byFolder: new Map(last.byFolder),
-    byTag: new Map(last.byTag),
-  };
-  const add = (snippet: UiSnippet, by: number): boolean => {
-    if (isOpenTodo(snippet)) counts.todo += by;
-    if (snippet.isFavorite) counts.favorite += by;
-    if (snippet.folderId !== null && !step(counts.byFolder, snippet.folderId, by)) return false;
+  let todo = last.todo;
+  let favorite = last.favorite;
+  const byFolder = new Map<string, number>();
+  const byTag = new Map<string, number>();
+  const add = (snippet: UiSnippet, by: number) => {
+    if (isOpenTodo(snippet)) todo += by;
+    if (snippet.isFavorite) favorite += by;
+    if (snippet.folderId !== null) byFolder.set(snippet.folderId, (byFolder.get(snippet.folderId) ?? 0) + by);
     const seen = new Set<string>();
     for (const name of snippet.tags) {
       if (seen.has(name)) continue;
       seen.add(name);
-      if (!step(counts.byTag, name, by)) return false;
+      byTag.set(name, (byTag.get(name) ?? 0) + by);
     }
-    return true;
   };
-  for (const snippet of removed) if (!add(snippet, -1)) return null;
-  for (const snippet of added) if (!add(snippet, 1)) return null;
+  for (const snippet of removed) add(snippet, -1);
+  for (const snippet of added) add(snippet, 1);
+  const folderCounts = stepped(last.byFolder, byFolder);
+  const tagCounts = stepped(last.byTag, byTag);
+  if (folderCounts === null || tagCounts === null) return null;
+  if (active.length === last.all && todo === last.todo && favorite === last.favorite && folderCounts === last.byFolder && tagCounts === last.byTag) {
+    return last;
+  }
+  const counts: SidebarCounts = { all: active.length, todo, favorite, byFolder: folderCounts, byTag: tagCounts };
   namesOf.set(counts, namesOf.get(last) ?? {});
   return counts;
 }
 
-/** Adds `by` to the count of a name that has one and keeps it above 0; false when it cannot. */
-function step(counts: Map<string, number>, key: string, by: number): boolean {
-  const count = (counts.get(key) ?? 0) + by;
-  if (count <= 0 || !counts.has(key)) return false;
-  counts.set(key, count);
-  return true;
+/**
+ * `counts` with each name's change in `by` added: `counts` itself when none changes; null when a
+ * count would come to 0 or below, or a name without one would get one.
+ */
+function stepped(counts: Map<string, number>, by: ReadonlyMap<string, number>): Map<string, number> | null {
+  let next: Map<string, number> | null = null;
+  for (const [key, change] of by) {
+    if (change === 0) continue;
+    const count = (counts.get(key) ?? 0) + change;
+    if (count <= 0 || !counts.has(key)) return null;
+    (next ??= new Map(counts)).set(key, count);
+  }
+  return next ?? counts;
 }
 
 function countOf(active: readonly UiSnippet[]): SidebarCounts {
@@ -207,9 +218,14 @@ function countTag(counts: Map<string, { n: number }>, name: string): void {
 
 /** Known tags and the tags of active snippets, each once, sorted in the UI language. */
 export function buildTagList(tags: readonly UiTag[], active: readonly UiSnippet[], language: string): string[] {
-  // The counts hold every name of the active snippets in the order first seen, so the snippets
-  // are not gone over a second time.
-  const counts = countSnippets(active);
+  return tagListOf(tags, countSnippets(active), language);
+}
+
+/**
+ * `buildTagList` from the counts of the active snippets (from `countSnippets`), which hold every
+ * name of theirs in the order first seen, so the snippets are not gone over a second time.
+ */
+export function tagListOf(tags: readonly UiTag[], counts: SidebarCounts, language: string): string[] {
   const names = namesOf.get(counts);
   const last = lastTagList;
   // A change that brought and took away no name (most actions) has the list as it was.
