@@ -263,7 +263,8 @@ void append_snippet_json(std::string& out, const SnippetView& s) {
 }
 
 std::size_t snippet_fields_room(const SnippetView& s) {
-  // Beside the texts: brackets, 12 commas, five booleans, four numbers (or nulls) and a null.
+  // Beside the texts: a comma before them (and a byte to spare), 12 commas between them, five
+  // booleans, four numbers (or nulls) and a null.
   constexpr std::size_t kFixed = 2 + 12 + 5 * 5 + 4 * 20 + 4;
   return kFixed + ascii_string_room(s.id.size()) + ascii_string_room(s.content.size()) +
          ascii_string_room(s.tags.size()) +

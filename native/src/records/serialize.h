@@ -53,15 +53,14 @@ inline constexpr std::array<std::string_view, 13> kSnippetFields = {
 // Appends one snippet object, exactly as serialize_snippets writes each element.
 void append_snippet_json(std::string& out, const SnippetView& snippet);
 
-// A snippet's fields form: the array of its values in kSnippetFields order, with every non-ASCII
-// character of its texts as a \u escape (a pair above U+FFFF). A web view carries and parses it
-// faster than the object, which it is rebuilt into there.
-// The most bytes the fields form of `snippet` takes, and the fields form's values without its
-// brackets written into `at`, which has that much room (so a comma before them fits too);
-// returns the end of what it wrote, or nullptr (having written some) when a text is not UTF-8.
-// Many snippets' values, separated by commas, make one flat array of kSnippetFields.size()
-// values a snippet. For a writer that makes room once for many snippets, and checks the texts
-// on the way rather than before.
+// A snippet's fields form: its values in kSnippetFields order, with every non-ASCII character of
+// its texts as a \u escape (a pair above U+FFFF). Many snippets' values, separated by commas, make
+// one flat array of kSnippetFields.size() values a snippet, which a web view carries and parses
+// faster than the objects it rebuilds from it.
+// snippet_fields_room is the most bytes one snippet's values take, a comma before them included;
+// write_snippet_field_values writes them into `at`, which has that much room, and returns the end
+// of what it wrote, or nullptr (having written some) when a text is not UTF-8. For a writer that
+// makes room once for many snippets, and checks the texts on the way rather than before.
 std::size_t snippet_fields_room(const SnippetView& snippet);
 char* write_snippet_field_values(char* at, const SnippetView& snippet);
 

@@ -4,7 +4,7 @@ import { useI18n } from "../../i18n";
 import { useSnippetStore, type FilterMode } from "../../store";
 import { SidebarRow } from "./SidebarRow";
 import { SidebarSection } from "./SidebarSection";
-import { activeSnippets, countSnippets, tagListOf } from "./snippetSelection";
+import { activeSnippets, buildTagList, countSnippets } from "./snippetSelection";
 
 /** New tag rows drawn in the same render as the rest: more than the sidebar shows at a time. */
 const rowsAtOnce = 40;
@@ -35,7 +35,7 @@ export function SnippetsSidebar({ search, onSearchChange }: SnippetsSidebarProps
 
   // Each worked out once per change of the store's snippets, not at every keystroke in the search
   // box (which renders the sidebar too), nor each time the screen is shown again.
-  const tagList = useMemo(() => tagListOf(tags, counts, language), [tags, counts, language]);
+  const tagList = useMemo(() => buildTagList(tags, counts, language), [tags, counts, language]);
 
   // Many new tag rows at once (the notes loaded at start) follow in a render of their own, after
   // the one that brings the list: at 100 000 notes with 357 tag names, making and laying out the

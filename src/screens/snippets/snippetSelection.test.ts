@@ -113,7 +113,7 @@ describe("sidebar counts and tag list", () => {
       { name: "10x", createdAt: 2 },
       { name: "beta", createdAt: 3 },
     ];
-    expect(buildTagList(known, activeSnippets(store), "en")).toEqual(["10x", "alpha", "beta", "gone"]);
+    expect(buildTagList(known, countSnippets(activeSnippets(store)), "en")).toEqual(["10x", "alpha", "beta", "gone"]);
   });
 });
 
@@ -171,7 +171,7 @@ describe("lists and counts after a change of a few snippets", () => {
       const counts = countSnippets(activeSnippets(store));
       const expected = tally(store);
       expect({ ...counts, byFolder: Object.fromEntries(counts.byFolder), byTag: Object.fromEntries(counts.byTag) }).toEqual(expected);
-      expect(buildTagList([], activeSnippets(store), "en")).toEqual(Object.keys(expected.byTag).sort());
+      expect(buildTagList([], countSnippets(activeSnippets(store)), "en")).toEqual(Object.keys(expected.byTag).sort());
     }
   });
 });

@@ -216,16 +216,12 @@ function countTag(counts: Map<string, { n: number }>, name: string): void {
   else counts.set(name, { n: 1 });
 }
 
-/** Known tags and the tags of active snippets, each once, sorted in the UI language. */
-export function buildTagList(tags: readonly UiTag[], active: readonly UiSnippet[], language: string): string[] {
-  return tagListOf(tags, countSnippets(active), language);
-}
-
 /**
- * `buildTagList` from the counts of the active snippets (from `countSnippets`), which hold every
- * name of theirs in the order first seen, so the snippets are not gone over a second time.
+ * Known tags and the tags of active snippets, each once, sorted in the UI language. Made from the
+ * active snippets' counts (`countSnippets`), which hold every name of theirs in the order first
+ * seen, so the snippets are not gone over a second time.
  */
-export function tagListOf(tags: readonly UiTag[], counts: SidebarCounts, language: string): string[] {
+export function buildTagList(tags: readonly UiTag[], counts: SidebarCounts, language: string): string[] {
   const names = namesOf.get(counts);
   const last = lastTagList;
   // A change that brought and took away no name (most actions) has the list as it was.
